@@ -4,6 +4,9 @@
 #include <string>
 
 #include "lumen/combiner.h"
+#include "lumen/coord.h"
+#include "lumen/propagate.h"
+#include "lumen/wave.h"
 
 namespace lumen {
 
