@@ -1,0 +1,36 @@
+#include "clients.h"
+
+#include <lumen-lib/protocol.h>
+#include <cstring>
+#include <iostream>
+#include <stdexcept>
+
+#include "debug.h"
+#include "registry.h"
+
+namespace lumend {
+
+const std::vector<std::string>& ServerClient::devices() {
+    static std::vector<std::string> reply;
+    reply.clear();
+    for (const auto& entry : handles) {
+        reply.push_back(entry.second.serial);
+    }
+    return reply;
+}
+
+void ServerClient::setColor(const std::string& device, const lumen::DeviceColor& color) {
+    if (debugOn) {
+        std::cerr << "client::setColor " << device << ' ' << color.toString() << '\n';
+    }
+    const Device* bar = findBySerial(device);
+    if (bar == nullptr) {
+        throw std::runtime_error("No such device");
+    }
+    // The library takes a mutable buffer; painting always uses full brightness.
+    unsigned char bytes[sizeof color.colors];
+    std::memcpy(bytes, color.colors, sizeof bytes);
+    withDevice(*bar, [&bytes](hid_device* handle) { ::setColor(handle, bytes, 255); });
+}
+
+}  // namespace lumend

@@ -1,0 +1,103 @@
+#include "connections.h"
+
+#include <boost/asio/read_until.hpp>
+#include <boost/asio/socket_base.hpp>
+#include <boost/asio/streambuf.hpp>
+#include <boost/asio/write.hpp>
+#include <iostream>
+#include <string>
+
+#include "interpreter.h"
+
+namespace lumend {
+
+namespace asio = boost::asio;
+using asio::ip::tcp;
+using boost::system::error_code;
+
+asio::io_context io;
+std::unique_ptr<tcp::acceptor> acceptor;
+
+namespace {
+
+// One client connection; it lives as long as a read on it is pending.
+struct Connection {
+    explicit Connection(tcp::socket s) : socket(std::move(s)) {}
+
+    tcp::socket socket;
+    // One byte more than the longest line, for its line end.
+    asio::streambuf input{maxLineLength + 1};
+    std::string line;   // the command being run, reused from line to line
+    std::string reply;  // its reply, reused likewise
+};
+
+void readNext(std::shared_ptr<Connection> connection);
+
+void readMsg(const std::shared_ptr<Connection>& connection, std::size_t length,
+             const error_code& error) {
+    if (error == asio::error::not_found) {
+        std::cerr << "connection closed: line longer than " << maxLineLength << " bytes\n";
+        return;
+    }
+    if (error) {
+        std::cerr << "connection lost: " << error.message() << '\n';
+        return;
+    }
+    // `length` covers the line and its line end; later lines stay in the buffer.
+    const char* data = static_cast<const char*>(connection->input.data().data());
+    connection->line.assign(data, length - 1);
+    connection->input.consume(length);
+
+    connection->reply.clear();
+    processCommand(connection->line, connection->reply);
+    if (!connection->reply.empty()) {
+        error_code writeError;
+        asio::write(connection->socket, asio::buffer(connection->reply), writeError);
+        if (writeError) {
+            std::cerr << "connection lost: " << writeError.message() << '\n';
+            return;
+        }
+    }
+    readNext(connection);
+}
+
+void readNext(std::shared_ptr<Connection> connection) {
+    Connection& c = *connection;
+    asio::async_read_until(
+        c.socket, c.input, '\n',
+        [connection = std::move(connection)](const error_code& error, std::size_t length) {
+            readMsg(connection, length, error);
+        });
+}
+
+void acceptOne() {
+    acceptor->async_accept([](const error_code& error, tcp::socket socket) {
+        if (error) {
+            // No further accept: connections already open keep working.
+            std::cerr << "accept error " << error.message() << '\n';
+            return;
+        }
+        readNext(std::make_shared<Connection>(std::move(socket)));
+        acceptOne();
+    });
+}
+
+}  // namespace
+
+int startListener(int port) {
+    const tcp::endpoint endpoint(tcp::v4(), static_cast<unsigned short>(port & 0xFFFF));
+    auto listener = std::make_unique<tcp::acceptor>(io);
+    listener->open(endpoint.protocol());
+    listener->set_option(asio::socket_base::reuse_address(true));
+    listener->bind(endpoint);
+    listener->listen(asio::socket_base::max_listen_connections);
+    acceptor = std::move(listener);
+    acceptOne();
+    return acceptor->local_endpoint().port();
+}
+
+void onSignal(int) {
+    io.stop();
+}
+
+}  // namespace lumend

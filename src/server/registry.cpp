@@ -1,0 +1,103 @@
+#include "registry.h"
+
+#include <unistd.h>
+
+#include <lumen-lib/protocol.h>
+#include <algorithm>
+#include <iostream>
+
+#include "debug.h"
+
+namespace lumend {
+
+namespace {
+
+constexpr unsigned short vendorId = 0x26F3;
+constexpr unsigned short productId = 0x1000;
+// Pause around the first exchange with a freshly opened bar.
+constexpr useconds_t settleMicros = 100000;
+
+}  // namespace
+
+Handles handles;
+
+std::vector<std::string> listDevices() {
+    std::vector<std::string> paths;
+    hid_device_info* list = hid_enumerate(vendorId, productId);
+    for (const hid_device_info* info = list; info != nullptr; info = info->next) {
+        paths.emplace_back(info->path);
+    }
+    hid_free_enumeration(list);
+    return paths;
+}
+
+void refreshDevices() {
+    if (debugOn) {
+        std::cerr << "Getting device list...\n";
+    }
+    const std::vector<std::string> paths = listDevices();
+    if (debugOn) {
+        std::cerr << "Done " << paths.size() << '\n';
+    }
+    for (auto it = handles.begin(); it != handles.end();) {
+        if (std::find(paths.begin(), paths.end(), it->first) == paths.end()) {
+            withDevice(it->second, hid_close);
+            it = handles.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (const std::string& path : paths) {
+        if (handles.count(path) != 0) {
+            continue;
+        }
+        if (debugOn) {
+            std::cerr << "Opening device " << path << '\n';
+        }
+        hid_device* handle = hid_open_path(path.c_str());
+        if (debugOn) {
+            std::cerr << "Done " << static_cast<const void*>(handle) << '\n';
+        }
+        if (handle == nullptr) {
+            std::cerr << "Could not open " << path << '\n';
+            continue;
+        }
+        usleep(settleMicros);
+        if (debugOn) {
+            std::cerr << "Fetching serial\n";
+        }
+        Device device;
+        device.handle = handle;
+        withDevice(device, [&device](hid_device* h) {
+            char* serial = getSerial(h);
+            device.serial = serial;
+            delete[] serial;
+        });
+        if (debugOn) {
+            std::cerr << "Got " << device.serial << '\n';
+        }
+        handles.emplace(path, std::move(device));
+        usleep(settleMicros);
+    }
+}
+
+void close() {
+    if (debugOn) {
+        std::cerr << "Closing handles...\n";
+    }
+    for (const auto& entry : handles) {
+        withDevice(entry.second, hid_close);
+    }
+    handles.clear();
+}
+
+const Device* findBySerial(std::string_view serial) {
+    for (const auto& entry : handles) {
+        if (entry.second.serial == serial) {
+            return &entry.second;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace lumend
