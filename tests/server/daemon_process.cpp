@@ -230,16 +230,24 @@ std::optional<int> Daemon::waitExit(Duration timeout) {
     return _exit;
 }
 
-std::vector<std::string> Daemon::reports(std::string_view path) {
-    std::vector<std::string> result;
+std::vector<std::pair<std::string, std::string>> Daemon::reports() {
+    std::vector<std::pair<std::string, std::string>> result;
     std::ifstream log(_logPath);
     std::string line;
     while (std::getline(log, line)) {
         std::istringstream fields(line);
-        std::string where, length, bytes;
-        fields >> where >> length >> bytes;
+        std::string path, length, bytes;
+        fields >> path >> length >> bytes;
+        result.emplace_back(path, bytes);
+    }
+    return result;
+}
+
+std::vector<std::string> Daemon::reports(std::string_view path) {
+    std::vector<std::string> result;
+    for (auto& [where, bytes] : reports()) {
         if (where == path) {
-            result.push_back(bytes);
+            result.push_back(std::move(bytes));
         }
     }
     return result;
@@ -330,6 +338,31 @@ bool Connection::closedByDaemon(Duration timeout) {
         }
     }
     return false;
+}
+
+Outcome Session::run(std::string_view line, bool replies) {
+    const std::size_t errBefore = _daemon.stderrText().size();
+    const std::size_t reportsBefore = _daemon.reports().size();
+    Outcome outcome;
+    _connection.send(std::string(line) + "\n");
+    if (replies) {
+        outcome.reply = _connection.reply();
+    }
+    const std::string mark = "invalid command mark" + std::to_string(++_marks) + "\n";
+    _connection.send(mark.substr(std::string_view("invalid command ").size()));
+    if (!_daemon.waitForStderr(mark, patience, errBefore)) {
+        ADD_FAILURE() << "no marker after " << line;
+        return outcome;
+    }
+    const std::string err = _daemon.stderrText();
+    outcome.err = err.substr(errBefore, err.find(mark, errBefore) - errBefore);
+    if (!replies) {
+        outcome.reply = _connection.received(0ms);
+    }
+    auto reports = _daemon.reports();
+    outcome.reports.assign(reports.begin() + static_cast<std::ptrdiff_t>(reportsBefore),
+                           reports.end());
+    return outcome;
 }
 
 std::string colorReport(std::string_view colours48, unsigned brightness) {

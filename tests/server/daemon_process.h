@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lumend::test {
@@ -49,6 +50,8 @@ class Daemon {
     // Exit status, or 128 + signal number when killed; nullopt when still running.
     std::optional<int> waitExit(Duration timeout = patience);
 
+    // Every report the bars received, in order: the bar's path and the bytes in hex.
+    std::vector<std::pair<std::string, std::string>> reports();
     // Reports received by the bar at `path`, each as lowercase hex of the bytes received.
     std::vector<std::string> reports(std::string_view path);
 
@@ -97,6 +100,28 @@ class Connection {
 
     int _fd = -1;
     std::string _buffer;
+};
+
+// What one command line did.
+struct Outcome {
+    std::string reply;  // what the connection received
+    std::string err;    // what the daemon wrote on standard error
+    std::vector<std::pair<std::string, std::string>> reports;  // (path, bytes) the bars got
+};
+
+// Runs command lines on one connection and collects what each one did. Every line is followed
+// by a marker line whose error message shows that the line has finished.
+class Session {
+  public:
+    explicit Session(Daemon& daemon) : _daemon(daemon), _connection(daemon.port()) {}
+
+    Outcome run(std::string_view line, bool replies = false);
+    Connection& connection() { return _connection; }
+
+  private:
+    Daemon& _daemon;
+    Connection _connection;
+    int _marks = 0;
 };
 
 // The 32-byte report of a colour command as the bar receives it, in hex.
