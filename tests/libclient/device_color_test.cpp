@@ -24,7 +24,7 @@ struct ParseCase {
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
+    *os << testing::PrintToString(c.text);
 }
 
 class DeviceColorParse : public testing::TestWithParam<ParseCase> {};

@@ -12,7 +12,7 @@ struct ListCase {
 };
 
 void PrintTo(const ListCase& c, std::ostream* os) {
-    *os << '"' << c.text << '"';
+    *os << testing::PrintToString(c.text);
 }
 
 class ListParse : public testing::TestWithParam<ListCase> {};
