@@ -49,6 +49,7 @@ bool Bar::receive(const unsigned char* report, std::size_t length) {
         return false;
     ++_exchanges;
     _received.emplace_back(report, report + length);
+    _receivedTimes.push_back(std::chrono::steady_clock::now());
     logReport(_config.path, report, length);
 
     Answer reply{};
@@ -168,9 +169,15 @@ std::vector<Report> Bar::received() const {
     return _received;
 }
 
+std::vector<std::chrono::steady_clock::time_point> Bar::receivedTimes() const {
+    std::lock_guard lock(_mutex);
+    return _receivedTimes;
+}
+
 void Bar::clearReceived() {
     std::lock_guard lock(_mutex);
     _received.clear();
+    _receivedTimes.clear();
 }
 
 std::size_t Bar::malformed() const {

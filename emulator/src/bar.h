@@ -1,6 +1,7 @@
 // One simulated bar: its state, its faults, the reports it received and its reply queue.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -28,6 +29,7 @@ class Bar {
     BarState state() const;
     void setState(const BarState& state);
     std::vector<Report> received() const;
+    std::vector<std::chrono::steady_clock::time_point> receivedTimes() const;
     void clearReceived();
     std::size_t malformed() const;
 
@@ -44,6 +46,7 @@ class Bar {
     BarState _state;
     std::deque<Answer> _answers;
     std::vector<Report> _received;
+    std::vector<std::chrono::steady_clock::time_point> _receivedTimes;
     std::size_t _malformed = 0;
     long _exchanges = 0;
     long _serialRequests = 0;

@@ -27,6 +27,10 @@ std::vector<Report> received(std::size_t bar) {
     return barAt(bar)->received();
 }
 
+std::vector<std::chrono::steady_clock::time_point> receivedTimes(std::size_t bar) {
+    return barAt(bar)->receivedTimes();
+}
+
 void clearReceived(std::size_t bar) {
     barAt(bar)->clearReceived();
 }

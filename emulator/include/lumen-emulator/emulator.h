@@ -6,6 +6,7 @@
 #include <hidapi/hidapi.h>
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -56,6 +57,8 @@ BarState state(std::size_t bar);
 void setState(std::size_t bar, const BarState& state);
 
 std::vector<Report> received(std::size_t bar);
+// When each of those reports arrived, for tests that check the order across bars.
+std::vector<std::chrono::steady_clock::time_point> receivedTimes(std::size_t bar);
 void clearReceived(std::size_t bar);
 // Commands that did not arrive as exactly 32 bytes starting with a known code (0 to 12).
 std::size_t malformed(std::size_t bar);
