@@ -2,10 +2,10 @@
 
 #include <lumen-lib/protocol.h>
 #include <cstring>
-#include <iostream>
 #include <stdexcept>
 
 #include "debug.h"
+#include "diagnostics.h"
 #include "registry.h"
 
 namespace lumend {
@@ -21,7 +21,7 @@ const std::vector<std::string>& ServerClient::devices() {
 
 void ServerClient::setColor(const std::string& device, const lumen::DeviceColor& color) {
     if (debugOn) {
-        std::cerr << "client::setColor " << device << ' ' << color.toString() << '\n';
+        message("client::setColor ", device, ' ', color.toString(), '\n');
     }
     const Device* bar = findBySerial(device);
     if (bar == nullptr) {

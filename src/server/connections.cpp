@@ -4,9 +4,9 @@
 #include <boost/asio/socket_base.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
-#include <iostream>
 #include <string>
 
+#include "diagnostics.h"
 #include "interpreter.h"
 
 namespace lumend {
@@ -36,11 +36,11 @@ void readNext(std::shared_ptr<Connection> connection);
 void readMsg(const std::shared_ptr<Connection>& connection, std::size_t length,
              const error_code& error) {
     if (error == asio::error::not_found) {
-        std::cerr << "connection closed: line longer than " << maxLineLength << " bytes\n";
+        message("connection closed: line longer than ", maxLineLength, " bytes\n");
         return;
     }
     if (error) {
-        std::cerr << "connection lost: " << error.message() << '\n';
+        message("connection lost: ", error.message(), '\n');
         return;
     }
     // `length` covers the line and its line end; later lines stay in the buffer.
@@ -54,7 +54,7 @@ void readMsg(const std::shared_ptr<Connection>& connection, std::size_t length,
         error_code writeError;
         asio::write(connection->socket, asio::buffer(connection->reply), writeError);
         if (writeError) {
-            std::cerr << "connection lost: " << writeError.message() << '\n';
+            message("connection lost: ", writeError.message(), '\n');
             return;
         }
     }
@@ -74,7 +74,7 @@ void acceptOne() {
     acceptor->async_accept([](const error_code& error, tcp::socket socket) {
         if (error) {
             // No further accept: connections already open keep working.
-            std::cerr << "accept error " << error.message() << '\n';
+            message("accept error ", error.message(), '\n');
             return;
         }
         readNext(std::make_shared<Connection>(std::move(socket)));

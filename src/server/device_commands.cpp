@@ -1,15 +1,14 @@
 // "devices", "reorder", "stop", "start", "color" and "dump".
 #include <lumen-lib/protocol.h>
 #include <lumen/device_color.h>
-#include <cerrno>
 #include <cstdlib>
 #include <exception>
-#include <iostream>
 #include <mutex>
 #include <utility>
 #include <vector>
 
 #include "commands.h"
+#include "diagnostics.h"
 #include "registry.h"
 #include "service.h"
 
@@ -47,7 +46,7 @@ void applyAll(Words& words, Op op) {
             device = findBySerial(word);
         }
         if (device == nullptr) {
-            std::cerr << "Device not found: " << word;
+            message("Device not found: ", word);
             continue;
         }
         withDevice(*device, op);
@@ -88,17 +87,17 @@ void color(Words& words) {
     const std::string_view text = words.next();
     unsigned brightness = 0;
     if (!words.nextUnsigned(brightness)) {
-        std::cerr << "color: missing or invalid brightness\n";
+        message("color: missing or invalid brightness\n");
         return;
     }
     try {
         const auto level = static_cast<unsigned char>(brightness);
         lumen::DeviceColor record(std::string(text), level);
-        std::cerr << record.toString() << '\n';
+        message(record.toString(), '\n');
         auto* bytes = reinterpret_cast<unsigned char*>(record.colors);
         applyAll(words, [bytes, level](hid_device* handle) { ::setColor(handle, bytes, level); });
     } catch (const std::exception& e) {
-        std::cerr << "Invalid color: " << e.what() << '\n';
+        message("Invalid color: ", e.what(), '\n');
     }
 }
 

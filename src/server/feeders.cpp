@@ -12,6 +12,8 @@
 #include <memory>
 #include <thread>
 
+#include "diagnostics.h"
+
 namespace lumend {
 
 namespace asio = boost::asio;
@@ -34,7 +36,7 @@ std::shared_ptr<Link> connectTo(int port, const char* feeder) {
     error_code error;
     link->socket.connect(daemon, error);
     if (error) {
-        std::cerr << feeder << ": cannot connect to the daemon: " << error.message() << '\n';
+        message(feeder, ": cannot connect to the daemon: ", error.message(), '\n');
         return nullptr;
     }
     return link;
@@ -44,7 +46,7 @@ bool send(Link& link, const char* data, std::size_t size, const char* feeder) {
     error_code error;
     asio::write(link.socket, asio::buffer(data, size), error);
     if (error) {
-        std::cerr << feeder << ": write failed: " << error.message() << '\n';
+        message(feeder, ": write failed: ", error.message(), '\n');
         return false;
     }
     return true;

@@ -1,9 +1,9 @@
 #include "interpreter.h"
 
 #include <exception>
-#include <iostream>
 
 #include "commands.h"
+#include "diagnostics.h"
 #include "words.h"
 
 namespace lumend {
@@ -51,7 +51,7 @@ void dispatch(std::string_view command, Words& words, std::string& reply) {
     } else if (command.front() == 'w') {
         widgetCommand(command, words);
     } else {
-        std::cerr << "invalid command " << command << '\n';
+        message("invalid command ", command, '\n');
     }
 }
 
@@ -66,7 +66,7 @@ void processCommand(std::string_view line, std::string& reply) {
     } catch (const std::exception& e) {
         // A widget, its region or the client failed; the daemon goes on serving.
         reply.resize(replyStart);
-        std::cerr << command << " failed: " << e.what() << '\n';
+        message(command, " failed: ", e.what(), '\n');
     }
 }
 

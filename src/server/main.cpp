@@ -8,6 +8,7 @@
 
 #include "connections.h"
 #include "debug.h"
+#include "diagnostics.h"
 #include "options.h"
 #include "registry.h"
 #include "service.h"
@@ -19,10 +20,10 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     if (debugOn) {
-        std::cerr << "init hid\n";
+        message("init hid\n");
     }
     if (hid_init() != 0) {
-        std::cerr << "hid_init failure";
+        message("hid_init failure");
         return 1;
     }
 
@@ -53,8 +54,8 @@ int main(int argc, char** argv) {
     try {
         startService(options);
     } catch (const boost::system::system_error& e) {
-        std::cerr << "cannot listen on tcp port " << (options.port & 0xFFFF) << ": "
-                  << e.code().message() << '\n';
+        message("cannot listen on tcp port ", options.port & 0xFFFF, ": ", e.code().message(),
+                '\n');
         close();
         return 1;
     }

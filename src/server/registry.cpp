@@ -4,9 +4,9 @@
 
 #include <lumen-lib/protocol.h>
 #include <algorithm>
-#include <iostream>
 
 #include "debug.h"
+#include "diagnostics.h"
 
 namespace lumend {
 
@@ -33,11 +33,11 @@ std::vector<std::string> listDevices() {
 
 void refreshDevices() {
     if (debugOn) {
-        std::cerr << "Getting device list...\n";
+        message("Getting device list...\n");
     }
     const std::vector<std::string> paths = listDevices();
     if (debugOn) {
-        std::cerr << "Done " << paths.size() << '\n';
+        message("Done ", paths.size(), '\n');
     }
     for (auto it = handles.begin(); it != handles.end();) {
         if (std::find(paths.begin(), paths.end(), it->first) == paths.end()) {
@@ -52,19 +52,19 @@ void refreshDevices() {
             continue;
         }
         if (debugOn) {
-            std::cerr << "Opening device " << path << '\n';
+            message("Opening device ", path, '\n');
         }
         hid_device* handle = hid_open_path(path.c_str());
         if (debugOn) {
-            std::cerr << "Done " << static_cast<const void*>(handle) << '\n';
+            message("Done ", static_cast<const void*>(handle), '\n');
         }
         if (handle == nullptr) {
-            std::cerr << "Could not open " << path << '\n';
+            message("Could not open ", path, '\n');
             continue;
         }
         usleep(settleMicros);
         if (debugOn) {
-            std::cerr << "Fetching serial\n";
+            message("Fetching serial\n");
         }
         Device device;
         device.handle = handle;
@@ -74,7 +74,7 @@ void refreshDevices() {
             delete[] serial;
         });
         if (debugOn) {
-            std::cerr << "Got " << device.serial << '\n';
+            message("Got ", device.serial, '\n');
         }
         handles.emplace(path, std::move(device));
         usleep(settleMicros);
@@ -83,7 +83,7 @@ void refreshDevices() {
 
 void close() {
     if (debugOn) {
-        std::cerr << "Closing handles...\n";
+        message("Closing handles...\n");
     }
     for (const auto& entry : handles) {
         withDevice(entry.second, hid_close);

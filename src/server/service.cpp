@@ -1,11 +1,11 @@
 #include "service.h"
 
-#include <iostream>
 #include <thread>
 
 #include "clients.h"
 #include "connections.h"
 #include "debug.h"
+#include "diagnostics.h"
 #include "feeders.h"
 
 namespace lumend {
@@ -20,7 +20,7 @@ lumen::Client* makeClient(int fake) {
         return new ServerClient();
     }
     if (debugOn) {
-        std::cerr << "faking " << fake << " devices\n";
+        message("faking ", fake, " devices\n");
     }
     auto* client = new NullClient();
     for (int i = 0; i < fake; ++i) {
@@ -35,7 +35,7 @@ int startService(const Options& options) {
     mainClient = makeClient(options.fake);
     lumenGroup = new lumen::Group(*mainClient, mainClient->devices());
     const int port = startListener(options.port);
-    std::cerr << "listening on stdin and tcp " << port << " . Type help for command list.\n";
+    message("listening on stdin and tcp ", port, " . Type help for command list.\n");
     if (options.listenCin) {
         std::thread(readStdin, port).detach();
     }

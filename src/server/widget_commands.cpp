@@ -1,10 +1,10 @@
 // "anims", "wlist", "wcreate", "wset", "wanim", "wfreq" and "wstop".
-#include <iostream>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "commands.h"
+#include "diagnostics.h"
 #include "service.h"
 #include "widgets.h"
 
@@ -32,7 +32,7 @@ void create(std::string_view uid, Words& words) {
     const std::string args(words.rest());
     std::unique_ptr<lumen::Combiner> widget(lumen::Combiner::create(*lumenGroup, name, args));
     if (!widget) {
-        std::cerr << "Widget creation failed";
+        message("Widget creation failed");
         return;
     }
     created.push_back(std::move(widget));
@@ -62,7 +62,7 @@ void widgetCommand(std::string_view command, Words& words) {
     }
     const auto found = widgets.find(uid);
     if (found == widgets.end()) {
-        std::cerr << "No such widget " << uid << '\n';
+        message("No such widget ", uid, '\n');
         return;
     }
     lumen::Combiner& widget = *found->second;
@@ -74,18 +74,18 @@ void widgetCommand(std::string_view command, Words& words) {
         text.assign(words.next());
         unsigned frequency = 0;
         if (!words.nextUnsigned(frequency)) {
-            std::cerr << "wanim: missing or invalid frequency\n";
+            message("wanim: missing or invalid frequency\n");
             return;
         }
         try {
             widget.selectAnimation(text, frequency, std::string(words.rest()));
         } catch (const std::exception& e) {
-            std::cerr << "Error setting animation: " << e.what();
+            message("Error setting animation: ", e.what());
         }
     } else if (command == "wfreq") {
         unsigned frequency = 0;
         if (!words.nextUnsigned(frequency)) {
-            std::cerr << "wfreq: missing or invalid frequency\n";
+            message("wfreq: missing or invalid frequency\n");
             return;
         }
         widget.setFrequency(frequency);

@@ -227,6 +227,11 @@ std::optional<int> Daemon::waitExit(Duration timeout) {
             std::this_thread::sleep_for(5ms);
         }
     }
+    if (_exit) {
+        // Everything the process wrote is read once its end of the pipes is closed.
+        std::unique_lock<std::mutex> lock(_mutex);
+        _changed.wait_for(lock, patience, [this] { return _outputClosed; });
+    }
     return _exit;
 }
 
