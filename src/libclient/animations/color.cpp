@@ -1,6 +1,5 @@
 // "Color": paints fixed colours into one or more layers. It keeps no state and reads its
 // parameter text on every call, so it works on views of the text and stores no lists.
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -20,8 +19,7 @@ constexpr std::size_t npos = std::string_view::npos;
 // A layer character reads as strtol base 0 reads it alone: a digit is its value, anything
 // else 0.
 int layerOf(char ch) {
-    const char digit[2] = {ch, '\0'};
-    return static_cast<int>(std::strtol(digit, nullptr, 0));
+    return ch >= '0' && ch <= '9' ? ch - '0' : 0;
 }
 
 bool validLayer(int layer) {
@@ -29,19 +27,31 @@ bool validLayer(int layer) {
 }
 
 void parseColorView(std::string_view val, unsigned char* target) {
+    // Only the first LED counts, and a whole-bar text of 24 or 48 digits begins with that
+    // LED's 3 or 6 digits: reading just those gives the same colour without a long copy.
+    if (val.size() == 48) {
+        val = val.substr(0, 6);
+    } else if (val.size() == 24) {
+        val = val.substr(0, 3);
+    }
     // DeviceColor takes a string; the reused buffer avoids an allocation per step.
     thread_local std::string buffer;
     buffer.assign(val);
     parseColor(buffer, target);
 }
 
-// Writes `rgb` at LED `index` of every valid layer named in `layers`.
-void writeLayers(Combiner& c, std::string_view layers, std::size_t index,
-                 const unsigned char* rgb) {
+// Writes `rgb` at LEDs first, first + step, ... below `end` of every valid layer named in
+// `layers`.
+void fillLayers(Combiner& c, std::string_view layers, std::size_t first, std::size_t step,
+                std::size_t end, const unsigned char* rgb) {
     for (char ch : layers) {
         const int layer = layerOf(ch);
-        if (validLayer(layer)) {
-            std::memcpy(c.animationData().matrix[layer] + 3 * index, rgb, 3);
+        if (!validLayer(layer)) {
+            continue;
+        }
+        unsigned char* table = c.animationData().matrix[layer];
+        for (std::size_t i = first; i < end; i += step) {
+            std::memcpy(table + 3 * i, rgb, 3);
         }
     }
 }
@@ -59,8 +69,8 @@ void applyPositioned(Combiner& c, std::string_view layers, std::string_view word
         std::cerr << "Color position outside the widget " << word << "\n";
         return;
     }
-    writeLayers(c, layers, static_cast<std::size_t>(pos.lin(static_cast<std::int16_t>(c.width()))),
-                rgb);
+    const auto at = static_cast<std::size_t>(pos.lin(static_cast<std::int16_t>(c.width())));
+    fillLayers(c, layers, at, 1, at + 1, rgb);
 }
 
 }  // namespace
@@ -106,9 +116,7 @@ void animColor(Combiner& c, unsigned int, unsigned int, const std::string& param
         }
         unsigned char rgb[3];
         parseColorView(word, rgb);
-        for (std::size_t i = k; i < sz; i += plainCount) {
-            writeLayers(c, layers, i, rgb);
-        }
+        fillLayers(c, layers, k, plainCount, sz, rgb);
         ++k;
     });
     c.setColor();

@@ -190,12 +190,13 @@ void Wave::operator()(Combiner& c, unsigned int, unsigned int, const std::string
     for (std::size_t p = 0; p < sz; ++p) {
         std::int32_t* d = &dir[3 * p];
         std::uint8_t* v = table + 3 * p;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (overflow(d, v)) {
-                updateDir(d);
-            }
+        // Up to three changes while the direction does not fit.
+        int changes = 0;
+        while (changes < 3 && overflow(d, v)) {
+            updateDir(d);
+            ++changes;
         }
-        if (overflow(d, v)) {
+        if (changes == 3 && overflow(d, v)) {
             if (!stuck) {
                 std::cerr << "Animation stuck! " << model.target << " " << p << "   " << d[0] << " "
                           << d[1] << " " << d[2] << " " << int(v[0]) << " " << int(v[1]) << " "
