@@ -2,10 +2,10 @@
 // parameter text on every call, so it works on views of the text and stores no lists.
 #include <cstring>
 #include <functional>
-#include <iostream>
 #include <string_view>
 
 #include "animations/coord_reader.h"
+#include "animations/message.h"
 #include "animations/text.h"
 #include "lumen/animations.h"
 #include "lumen/device_color.h"
@@ -66,7 +66,7 @@ void applyPositioned(Combiner& c, std::string_view layers, std::string_view word
     // Computed wide so that a large coordinate cannot wrap back into the table.
     const long index = pos.x + static_cast<long>(c.width()) * pos.y;
     if (pos.x < 0 || pos.y < 0 || index >= static_cast<long>(c.size())) {
-        std::cerr << "Color position outside the widget " << word << "\n";
+        text::message("Color position outside the widget ", word, '\n');
         return;
     }
     const auto at = static_cast<std::size_t>(pos.lin(static_cast<std::int16_t>(c.width())));
@@ -85,7 +85,7 @@ void animColor(Combiner& c, unsigned int, unsigned int, const std::string& param
     const std::string_view layers = text::nextWord(params, pos);
     for (char ch : layers) {
         if (!validLayer(layerOf(ch))) {
-            std::cerr << "invalid target " << layers << "\n";
+            text::message("invalid target ", layers, '\n');
         }
     }
 

@@ -1,8 +1,7 @@
 #include "lumen/coord.h"
 
-#include <iostream>
-
 #include "animations/coord_reader.h"
+#include "animations/message.h"
 #include "animations/text.h"
 
 namespace lumen {
@@ -34,7 +33,7 @@ bool Coord::valid(int w, int h) const {
 void parseCoord(std::string_view v, Coord& target) {
     const std::size_t comma = v.find(',');
     if (comma == std::string_view::npos) {
-        std::cerr << "Coord parse error " << v << "\n";
+        text::message("Coord parse error ", v, '\n');
         target.x = target.y = static_cast<std::int16_t>(text::readLong(v));
         return;
     }

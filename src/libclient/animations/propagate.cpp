@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <string_view>
 
 #include "animations/coord_reader.h"
+#include "animations/message.h"
 #include "animations/text.h"
 #include "lumen/animations.h"
 
@@ -87,7 +87,7 @@ void AnimPropagate::init(Combiner& c, const std::string& params) {
     text::forEachWord(params, [&](std::string_view word) {
         const std::size_t eq = word.find('=');
         if (eq == std::string_view::npos) {
-            std::cerr << "Malformed argument " << word << "\n";
+            text::message("Malformed argument ", word, '\n');
             return;
         }
         const std::string_view key = word.substr(0, eq);
@@ -103,7 +103,7 @@ void AnimPropagate::init(Combiner& c, const std::string& params) {
         } else if (key == "target") {
             target = text::readInt32(value);
         } else {
-            std::cerr << "Unexpected argument " << key << "\n";
+            text::message("Unexpected argument ", key, '\n');
         }
     });
 
@@ -124,25 +124,27 @@ void AnimPropagate::init(Combiner& c, const std::string& params) {
     } else if (o.pattern == "s") {
         // Other corners start outside the grid, and a zero direction never ends.
         if (!isCornerComponent(o.startCorner.x) || !isCornerComponent(o.startCorner.y)) {
-            std::cerr << "Invalid start corner " << o.startCorner.x << "," << o.startCorner.y
-                      << "\n";
+            text::message("Invalid start corner ", o.startCorner.x, ',', o.startCorner.y, '\n');
         } else if (o.startDir.x == 0 && o.startDir.y == 0) {
-            std::cerr << "Invalid direction 0,0\n";
+            text::message("Invalid direction 0,0\n");
         } else {
             walk(o, w, h);
         }
     } else {
-        std::cerr << "Unknown pattern " << o.pattern << "\n";
+        text::message("Unknown pattern ", o.pattern, '\n');
     }
 
+    std::string dump;
     for (int y = 0; y < w; ++y) {
         for (int x = 0; x < h; ++x) {
-            std::cerr << map[static_cast<std::size_t>(h * y + x)] << " ";
+            text::append(dump, map[static_cast<std::size_t>(h * y + x)]);
+            dump += ' ';
         }
-        std::cerr << "\n";
+        dump += '\n';
     }
+    text::message(dump);
     if (!hasLayer()) {
-        std::cerr << "invalid target " << target << "\n";
+        text::message("invalid target ", target, '\n');
     }
     _ready = true;
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <iostream>
 
+#include "animations/message.h"
 #include "animations/text.h"
 #include "lumen/animations.h"
 #include "lumen/widgets.h"
@@ -129,7 +129,7 @@ void Wave::selectModel(const std::string& word, const std::string& value) {
     if (number < modelCount) {
         model = waveModels[number];
     } else {
-        std::cerr << "Wrong model " << word << "\n";
+        text::message("Wrong model ", word, '\n');
     }
 }
 
@@ -150,7 +150,7 @@ void Wave::applyWord(const std::string& key, const std::string& value) {
     } else if (key == "target") {
         model.target = text::readInt32(value);
     } else {
-        std::cerr << "Invalid key " << key << "\n";
+        text::message("Invalid key ", key, '\n');
     }
 }
 
@@ -173,7 +173,7 @@ void Wave::init(const std::string& params, unsigned int sz) {
         std::memcpy(&dir[p], model.initDir, sizeof(model.initDir));
     }
     if (!hasLayer()) {
-        std::cerr << "invalid target " << model.target << "\n";
+        text::message("invalid target ", model.target, '\n');
     }
     _ready = true;
 }
@@ -198,9 +198,8 @@ void Wave::operator()(Combiner& c, unsigned int, unsigned int, const std::string
         }
         if (changes == 3 && overflow(d, v)) {
             if (!stuck) {
-                std::cerr << "Animation stuck! " << model.target << " " << p << "   " << d[0] << " "
-                          << d[1] << " " << d[2] << " " << int(v[0]) << " " << int(v[1]) << " "
-                          << int(v[2]) << " \n";
+                text::message("Animation stuck! ", model.target, ' ', p, "   ", d[0], ' ', d[1],
+                              ' ', d[2], ' ', int(v[0]), ' ', int(v[1]), ' ', int(v[2]), " \n");
                 stuck = true;
             }
             continue;
