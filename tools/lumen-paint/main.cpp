@@ -6,6 +6,7 @@
 #include <exception>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,9 +62,9 @@ Options readOptions(int argc, char** argv) {
 }
 
 unsigned int number(const std::string& word) {
-    std::size_t used = 0;
-    const unsigned long value = std::stoul(word, &used, 0);
-    if (used != word.size())
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(word.c_str(), &end, 0);
+    if (word.empty() || *end != '\0')
         throw std::invalid_argument("not a number: " + word);
     return static_cast<unsigned int>(value);
 }
