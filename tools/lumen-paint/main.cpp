@@ -17,7 +17,7 @@ const char* const usageText =
     "Paints the bars of a running lumend through its text protocol.\n"
     "\n"
     "  -H HOST   host of the daemon (default 127.0.0.1)\n"
-    "  -p PORT   TCP port of the daemon (default 4242, or $LUMEN_PORT)\n"
+    "  -p PORT   TCP port of the daemon (default 9471, or $LUMEN_PORT)\n"
     "\n"
     "Commands:\n"
     "  list                                  list the daemon's bars\n"
@@ -43,7 +43,7 @@ struct Options {
 Options readOptions(int argc, char** argv) {
     Options o;
     const char* envPort = std::getenv("LUMEN_PORT");
-    o.port = envPort != nullptr ? envPort : "4242";
+    o.port = envPort != nullptr ? envPort : "9471";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "-h" || arg == "--help")
