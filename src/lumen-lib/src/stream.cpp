@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -34,6 +35,9 @@ class Weight {
         running_threads -= amount;
         _weight -= amount;
     }
+    std::uint8_t held() const { return _weight; }
+    // Weight that another stream already added to the counter on this one's behalf.
+    void counted(std::uint8_t amount) { _weight += amount; }
     void add(std::uint8_t amount) {
         running_threads += amount;
         _weight += amount;
@@ -43,17 +47,55 @@ class Weight {
     std::uint8_t _weight;
 };
 
+// A place where streams wait for each other: the rendezvous (every weight given back) or
+// the sync points (every stream parked). The stream that sees the counter reach its mark
+// releases all waiting streams at once and takes their next weights for them, so that no
+// waiting stream is left out of the count while it has yet to notice the release.
+struct Release {
+    std::mutex mutex;
+    unsigned int count = 0;
+    unsigned int pendingWeight = 0;
+};
+
+Release rendezvous_release;
+Release sync_release;
+
+// Gives back `drop` of the stream's weight and waits, testing every 1 ms, until `ready` holds
+// or another stream released; the stream then holds `next`. As after every release, a
+// pause of 5 ms follows.
 template <typename Ready>
-void waitUntil(Ready ready) {
-    while (!ready())
+void waitForRelease(Weight& weight, std::uint8_t drop, std::uint8_t next, Release& release,
+                    Ready ready) {
+    unsigned int seen = 0;
+    {
+        std::lock_guard lock(release.mutex);
+        seen = release.count;
+        weight.drop(drop);
+        release.pendingWeight += next;
+    }
+    for (;;) {
+        {
+            std::lock_guard lock(release.mutex);
+            if (release.count != seen)
+                break;
+            if (ready()) {
+                running_threads += static_cast<std::uint8_t>(release.pendingWeight);
+                release.pendingWeight = 0;
+                ++release.count;
+                break;
+            }
+        }
         delay(1);
+    }
+    weight.counted(next);
+    delay(5);
 }
 
-// All streams have given back their weight: pause so that every waiting stream, which
-// looks every 1 ms, sees the release before the counter rises again.
-void rendezvous() {
-    waitUntil([] { return running_threads.load() == 0; });
-    delay(5);
+// Gives back all of the stream's weight and waits until every stream has: all have finished
+// reading, their intro or their previous pass. The stream then holds `next`.
+void rendezvous(Weight& weight, std::uint8_t next) {
+    waitForRelease(weight, weight.held(), next, rendezvous_release,
+                   [] { return running_threads.load() == 0; });
 }
 
 struct Slot {
@@ -133,32 +175,25 @@ void stream(hid_device* handle, const char* filename, unsigned char brightness, 
     std::optional<Sequence> sequence = readSequence(filename, id, totalDevices);
     if (!sequence)
         return;
-    weight.drop(1);
-    rendezvous();
+    rendezvous(weight, 1);  // then the intro's weight
     const int active = static_cast<int>(sequence->slots.size());
     if (active == 0)
         return;
 
-    weight.add(1);
     for (int slot = 0; slot < sequence->loopStart; ++slot) {
         play(handle, sequence->slots[slot], brightness);
     }
-    weight.drop(1);
 
     for (unsigned int pass = 0; !passes || pass < *passes; ++pass) {
-        rendezvous();
-        weight.add(2);
+        rendezvous(weight, 2);  // gives back the intro's or the previous pass's weight
         for (int slot = sequence->loopStart; slot < active; ++slot) {
             play(handle, sequence->slots[slot], brightness);
             if (isSyncPoint(slot, sequence->loopStart, active)) {
                 // Parked here with weight 1: released once every stream is.
-                weight.drop(1);
-                waitUntil([totalDevices] { return running_threads.load() <= totalDevices; });
-                delay(5);
-                weight.add(1);
+                waitForRelease(weight, 1, 1, sync_release,
+                               [totalDevices] { return running_threads.load() <= totalDevices; });
             }
         }
-        weight.drop(2);
     }
 }
 
