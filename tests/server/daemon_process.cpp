@@ -102,6 +102,16 @@ Daemon::Daemon(Launch launch) {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
 
+    // Default signal handling whatever the test runner ignores, SIGPIPE in particular.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t all, none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
     std::vector<std::string> argv{LUMEND_PATH};
     argv.insert(argv.end(), launch.args.begin(), launch.args.end());
     std::vector<std::string> env = environment(launch, _logPath);
@@ -119,6 +129,10 @@ Daemon::Daemon(Launch launch) {
     if (spawned != 0) {
         ADD_FAILURE() << "posix_spawn: " << std::strerror(spawned);
         _pid = -1;
+    }
+    if (launch.closeStdout) {
+        ::close(_stdout);
+        _stdout = -1;
     }
     if (!launch.keepStdinOpen) {
         ::close(_stdin);
@@ -138,7 +152,9 @@ Daemon::~Daemon() {
     if (_reader.joinable()) {
         _reader.join();
     }
-    ::close(_stdout);
+    if (_stdout >= 0) {
+        ::close(_stdout);
+    }
     ::close(_stderr);
     if (!_logPath.empty()) {
         std::remove(_logPath.c_str());
@@ -147,7 +163,10 @@ Daemon::~Daemon() {
 
 void Daemon::readOutput() {
     pollfd fds[2] = {{_stdout, POLLIN, 0}, {_stderr, POLLIN, 0}};
-    int open = 2;
+    int open = 0;
+    for (pollfd& fd : fds) {
+        open += fd.fd >= 0 ? 1 : 0;
+    }
     char chunk[4096];
     while (open > 0 && poll(fds, 2, -1) > 0) {
         for (int i = 0; i < 2; ++i) {

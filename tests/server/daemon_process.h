@@ -28,6 +28,7 @@ struct Launch {
     bool debug = false;             // set DEBUG
     bool reportLog = false;         // record every report the bars receive
     bool keepStdinOpen = false;     // otherwise standard input is at its end from the start
+    bool closeStdout = false;       // nobody reads standard output
 };
 
 class Daemon {
