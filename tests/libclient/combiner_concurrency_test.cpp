@@ -63,8 +63,10 @@ void fillAllLayers(Combiner& c, unsigned int, unsigned int, const std::string&) 
     ++step;
     Combiner::AnimationData& data = c.animationData();
     for (int layer = 0; layer < Combiner::layerCount; ++layer) {
+        // Byte by byte, so that a repaint racing with the fill has a chance to see half of it.
+        volatile unsigned char* table = data.matrix[layer];
         for (std::size_t i = 0; i < 3 * c.size(); ++i) {
-            data.matrix[layer][i] = step;
+            table[i] = step;
         }
     }
     c.setColor();
@@ -85,8 +87,9 @@ std::vector<std::string> names(unsigned int count) {
 }
 
 TEST(CombinerConcurrency, AnimationsAndCallersNeverInterleave) {
-    const std::vector<Slice> slices = {{0, 3, 0, 2}, {0, 3, 3, 5}, {2, 5, 6, 7}};
-    CheckingClient client(names(6), slices);
+    // Long regions make a step's table fill slow enough for a race to show.
+    const std::vector<Slice> slices = {{0, 31, 0, 2}, {0, 31, 3, 5}, {2, 29, 6, 7}};
+    CheckingClient client(names(32), slices);
     Group group(client, client.devices());
 
     std::vector<std::unique_ptr<Unary>> widgets;
@@ -101,9 +104,9 @@ TEST(CombinerConcurrency, AnimationsAndCallersNeverInterleave) {
         w->setFrequency(0);  // steps follow each other without pause
     }
 
-    for (unsigned int round = 0; round < 300; ++round) {
+    for (unsigned int round = 0; round < 1000; ++round) {
         Unary& w = *widgets[round % widgets.size()];
-        w.setData(std::to_string(round % 13));
+        w.set(round % 97);
         if (round % 10 == 0) {
             w.selectAnimation("TestFillAll", 0, "");  // one step on this thread
         }
@@ -112,7 +115,7 @@ TEST(CombinerConcurrency, AnimationsAndCallersNeverInterleave) {
             std::lock_guard<std::mutex> lock(group.paintMutex());
             snapshot = group.colors;
         }
-        ASSERT_EQ(snapshot.size(), 6u);
+        ASSERT_EQ(snapshot.size(), 32u);
     }
     for (auto& w : widgets) {
         EXPECT_TRUE(w->_p != nullptr);
@@ -121,7 +124,7 @@ TEST(CombinerConcurrency, AnimationsAndCallersNeverInterleave) {
 
     EXPECT_EQ(client.overlaps, 0);
     EXPECT_EQ(client.tornSlices, 0);
-    EXPECT_GT(client.calls, 300);
+    EXPECT_GT(client.calls, 1000);
 }
 
 // Selecting, retuning and stopping while the threads run, with one that fails on every step.
