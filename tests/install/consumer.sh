@@ -17,7 +17,8 @@ fi
 
 export PKG_CONFIG_PATH="$stage/lib/pkgconfig"
 if flags=$(pkg-config --cflags --libs lumen-client lumen-lib) &&
-    g++ -std=c++20 -o "$work/pc-consumer" "$source/main.cpp" $flags -Wl,-rpath,"$stage/lib" \
+    read -ra flags <<<"$flags" &&
+    g++ -std=c++20 -o "$work/pc-consumer" "$source/main.cpp" "${flags[@]}" -Wl,-rpath,"$stage/lib" \
         2>"$work/pc.log"; then
     "$work/pc-consumer" || fail "the pkg-config build does not run"
 else

@@ -64,6 +64,7 @@ fi
 unit=$stage/lib/systemd/system/lumend.service
 exec_line=$(sed -n 's/^ExecStart=//p' "$unit")
 env_file=$(sed -n 's/^EnvironmentFile=-\{0,1\}//p' "$unit")
+# shellcheck source=/dev/null
 (set -a && source "$env_file" && [[ "$LUMEND_PORT" =~ ^[0-9]+$ ]] && declare -p LUMEND_ARGS) \
     >/dev/null 2>&1 || fail "$env_file does not set LUMEND_PORT and LUMEND_ARGS"
 printf 'reorder 2 0 1\n' >"$work/startup.txt"

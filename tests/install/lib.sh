@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helpers shared by the installation and packaging checks. Sourced, not run.
 
 failures=0

@@ -18,7 +18,7 @@ commands=(getent addgroup adduser udevadm deb-systemd-helper deb-systemd-invoke 
 # status of deb-systemd-helper was-enabled; FAILING stand-ins exit 1, MISSING ones do not exist.
 run_case() {
     local script=$1 args=$2 running=$3 account=$4 was_enabled=$5 failing=$6 missing=$7
-    rm -rf "$work/bin" && mkdir "$work/bin" && : >"$work/log"
+    rm -rf "${work:?}/bin" && mkdir "$work/bin" && : >"$work/log"
     local command status
     for command in "${commands[@]}"; do
         [[ " $missing " == *" $command "* ]] && continue
@@ -32,7 +32,6 @@ run_case() {
             >"$work/bin/$command"
         chmod +x "$work/bin/$command"
     done
-    # shellcheck disable=SC2086 # ARGS is a word list
     unshare -m sh -c '
         mount -t tmpfs lumen-run /run || exit 99
         for what in $1; do
