@@ -1,9 +1,7 @@
 #include <limits>
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 
-#include "combiner_impl.h"
 #include "lumen/widgets.h"
 #include "widget_args.h"
 
