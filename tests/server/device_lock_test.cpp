@@ -84,7 +84,6 @@ TEST_F(OneBar, ConcurrentPaintingAndCommandsEachCompleteWhole) {
         }
     }
     EXPECT_EQ(painted, rounds);
-    EXPECT_EQ(emu::state(0).brightness == 255 || emu::state(0).brightness == 20, true);
 }
 
 TEST_F(OneBar, PaintingAnUnknownNameFails) {

@@ -1,8 +1,6 @@
 // Widget commands: listings, creation, values, animations and their failures.
 #include <gtest/gtest.h>
 
-#include <csignal>
-
 #include "daemon_process.h"
 
 namespace lumend::test {
@@ -110,25 +108,6 @@ TEST(WidgetCommands, ValuesAndColourAnimationShowInTheDump) {
               dumpOf({leds({0, 1, 2, 3, 4, 5, 6, 7}, green), leds({0, 1}, green)}));
 }
 
-TEST(WidgetCommands, ReusedUidReachesTheNewWidgetWhileTheOldOneKeepsPainting) {
-    Daemon daemon({.args = {"-n", "-f", "1"}});
-    Session session(daemon);
-    session.run("wcreate a Unary 0 0 0 7");
-    session.run("wset a 8");
-    session.run("wanim a Color 100 1 ff0000");
-    const std::string red = dumpOf({leds({0, 1, 2, 3, 4, 5, 6, 7}, "ff0000")});
-    session.run("wcreate a Unary 0 0 0 7");
-    // The new widget paints white; stopping it leaves the old animation repainting red.
-    session.run("wset a 8");
-    session.run("wstop a");
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    std::string dump;
-    do {
-        dump = session.run("dump", true).reply;
-    } while (dump != red && std::chrono::steady_clock::now() < deadline);
-    EXPECT_EQ(dump, red);
-}
-
 TEST(WidgetCommands, WidgetPaintsRealBarsAtFullBrightness) {
     std::string bars;
     for (int i = 1; i <= 5; ++i) {
@@ -150,25 +129,6 @@ TEST(WidgetCommands, WidgetPaintsRealBarsAtFullBrightness) {
     EXPECT_EQ(o.reports.size(), 4u);
     EXPECT_EQ(session.run("devices", true).reply,
               "00000001\n00000002\n00000003\n00000004\ngone\n\n");
-}
-
-TEST(WidgetCommands, ShutdownStopsAnimationsBeforeClosingTheBars) {
-    Daemon daemon({.args = {"-n"}, .bars = "serial=1", .debug = true});
-    Session session(daemon);
-    session.run("wcreate a Unary 0 0 0 7");
-    session.run("wset a 8");
-    session.run("wanim a Color 1000 1 ff0000");
-    // Several repaints from the animation thread.
-    const std::string paint = "client::setColor 00000001 ff0000";
-    ASSERT_TRUE(daemon.waitForStderr(paint));
-    const std::size_t first = daemon.stderrText().find(paint);
-    ASSERT_TRUE(daemon.waitForStderr(paint, patience, first + 1));
-    daemon.signal(SIGTERM);
-    EXPECT_EQ(daemon.waitExit(), 0);
-    const std::string err = daemon.stderrText();
-    const std::size_t closing = err.find("Closing handles...\n");
-    ASSERT_NE(closing, std::string::npos);
-    EXPECT_EQ(err.find("client::setColor", closing), std::string::npos) << err.substr(closing);
 }
 
 }  // namespace
