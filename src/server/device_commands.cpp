@@ -91,8 +91,10 @@ void color(Words& words) {
         return;
     }
     try {
+        static std::string colourText;  // reused from line to line
+        colourText.assign(text);
         const auto level = static_cast<unsigned char>(brightness);
-        lumen::DeviceColor record(std::string(text), level);
+        lumen::DeviceColor record(colourText, level);
         message(record.toString(), '\n');
         auto* bytes = reinterpret_cast<unsigned char*>(record.colors);
         applyAll(words, [bytes, level](hid_device* handle) { ::setColor(handle, bytes, level); });

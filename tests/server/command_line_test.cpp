@@ -36,6 +36,14 @@ INSTANTIATE_TEST_SUITE_P(Daemon, Usage,
                                            UsageCase{{"-f", "1", "--port"}, 2},
                                            UsageCase{{"-n", "-f"}, 2}));
 
+TEST(DaemonCommandLine, HidLayerThatCannotStartEndsWithStatusOneBeforeTheUsage) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-h"}, {"-f", "2"}}) {
+        Daemon daemon({.args = args, .preload = FAILING_HID_PATH});
+        EXPECT_EQ(daemon.waitExit(), 1);
+        EXPECT_EQ(daemon.stderrText(), "hid_init failure");
+    }
+}
+
 TEST(DaemonCommandLine, OptionValueIsConsumedEvenWhenItLooksLikeAnOption) {
     // "-f -n": zero fake devices, and standard input is still forwarded.
     Daemon daemon({.args = {"-f", "-n"}, .keepStdinOpen = true});

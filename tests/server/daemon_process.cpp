@@ -56,7 +56,7 @@ std::vector<std::string> environment(const Launch& launch, const std::string& lo
             env.emplace_back(entry);
         }
     }
-    env.push_back(std::string("LD_PRELOAD=") + LUMEN_EMULATOR_PATH);
+    env.push_back("LD_PRELOAD=" + (launch.preload.empty() ? LUMEN_EMULATOR_PATH : launch.preload));
     env.push_back("LUMEN_EMU_BARS=" + launch.bars);
     if (!logPath.empty()) {
         env.push_back("LUMEN_EMU_LOG=" + logPath);

@@ -29,6 +29,7 @@ struct Launch {
     bool reportLog = false;         // record every report the bars receive
     bool keepStdinOpen = false;     // otherwise standard input is at its end from the start
     bool closeStdout = false;       // nobody reads standard output
+    std::string preload;            // a library preloaded instead of the bar emulator
 };
 
 class Daemon {
