@@ -47,6 +47,12 @@ TEST(DaemonStartup, BarThatCannotBeOpenedIsReportedAndSkipped) {
     EXPECT_EQ(session.run("devices", true).reply, "11111111\n33333333\n\n");
     EXPECT_EQ(daemon.stderrText().substr(0, daemon.stderrText().find("listening")),
               "Could not open 0001:0002:00\n");
+
+    Daemon debug({.args = {"-n"}, .bars = "serial=1 fail_open", .debug = true});
+    debug.port();
+    EXPECT_EQ(debug.stderrText().substr(0, debug.stderrText().find("listening")),
+              "init hid\nGetting device list...\nDone 1\nOpening device 0001:0001:00\nDone 0\n"
+              "Could not open 0001:0001:00\n");
 }
 
 TEST(DaemonStartup, NoBarsGiveAnEmptyGroupAndTheDaemonServes) {
