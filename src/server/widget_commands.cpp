@@ -1,5 +1,7 @@
 // "anims", "wlist", "wcreate", "wset", "wanim", "wfreq" and "wstop".
+#include <exception>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
