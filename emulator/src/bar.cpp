@@ -43,7 +43,10 @@ bool Bar::unpluggedLocked() const {
 }
 
 bool Bar::receive(const unsigned char* report, std::size_t length) {
-    pause(_config.reportMicros);
+    {
+        std::lock_guard wire(_outWire);  // one report at a time on the bar's pipe
+        pause(_config.reportMicros);
+    }
     std::lock_guard lock(_mutex);
     if (unpluggedLocked())
         return false;
@@ -148,7 +151,10 @@ int Bar::answer(unsigned char* data, std::size_t length, int timeoutMs) {
         reply = _answers.front();
         _answers.pop_front();
     }
-    pause(_config.reportMicros);
+    {
+        std::lock_guard wire(_inWire);
+        pause(_config.reportMicros);
+    }
     const std::size_t count = std::min(length, reply.size());
     std::copy_n(reply.begin(), count, data);
     return static_cast<int>(count);

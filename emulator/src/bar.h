@@ -42,6 +42,8 @@ class Bar {
 
     const BarConfig _config;
     mutable std::mutex _mutex;
+    std::mutex _outWire;  // held while a report travels, in each direction
+    std::mutex _inWire;
     std::condition_variable _answered;
     BarState _state;
     std::deque<Answer> _answers;

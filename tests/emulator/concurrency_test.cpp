@@ -2,6 +2,7 @@
 // their own: every command must reach its bar whole.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -35,4 +36,19 @@ TEST(EmulatorConcurrency, ParallelPaintersLoseNoCommand) {
         EXPECT_EQ(emu::state(bar).color[0], kFrames - 1);
         hid_close(bars[bar]);
     }
+}
+
+// The bar's pipe carries one report at a time: two writers wait for each other.
+TEST(EmulatorConcurrency, ReportLatencyIsPaidOneReportAtATime) {
+    emu::setBars("serial=1 report_us=20000");
+    hid_device* handle = emu::open(0);
+    ASSERT_NE(handle, nullptr);
+    unsigned char report[33] = {0, 12};
+    const auto begin = std::chrono::steady_clock::now();
+    std::thread other([&] { hid_write(handle, report, sizeof report); });
+    hid_write(handle, report, sizeof report);
+    other.join();
+    EXPECT_GE(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(40));
+    EXPECT_EQ(emu::received(0).size(), 2u);
+    hid_close(handle);
 }

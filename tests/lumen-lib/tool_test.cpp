@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"missing_bar", {"start", "9"}, 1, "lumen: no bar with serial 00000009"},
         ErrorCase{"bad_serial", {"stop", "12345678x"}, 2, "lumen: not a bar serial: 12345678x"},
         ErrorCase{"no_bar_named", {"start"}, 2, "lumen: name at least one bar"},
+        ErrorCase{"missing_colour", {"color"}, 2, "lumen: missing COLOR"},
+        ErrorCase{"colour_but_no_bar", {"color", "fff"}, 2, "lumen: name at least one bar"},
         ErrorCase{"bar_twice", {"start", "ab", "all"}, 2, "lumen: bar 000000AB is named twice"},
         ErrorCase{"bad_colour",
                   {"color", "FF00", "all"},

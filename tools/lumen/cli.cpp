@@ -95,8 +95,6 @@ unsigned char percent(const std::optional<std::string>& text) {
 
 // The bars named by `words` ("all" for every bar); each at most once.
 std::vector<const Bar*> namedBars(const Bars& bars, const std::vector<std::string>& words) {
-    if (words.empty())
-        throw UsageError("name at least one bar");
     std::vector<const Bar*> named;
     const auto add = [&](const Bar* bar) {
         for (const Bar* other : named) {
@@ -123,11 +121,15 @@ std::vector<const Bar*> namedBars(const Bars& bars, const std::vector<std::strin
     return named;
 }
 
-// Checks the arguments before any bar is touched; returns the bar words.
-std::vector<std::string> barWords(const CommandLine& line, std::size_t leading) {
-    if (line.words.size() <= leading)
+// The bar words, after the command's one leading argument when it has one (`leading`
+// names it); checked before any bar is touched.
+std::vector<std::string> barWords(const CommandLine& line, const char* leading = nullptr) {
+    const std::size_t first = leading != nullptr ? 1 : 0;
+    if (line.words.size() < first)
+        throw UsageError(std::string("missing ") + leading);
+    if (line.words.size() == first)
         throw UsageError("name at least one bar");
-    return {line.words.begin() + static_cast<std::ptrdiff_t>(leading), line.words.end()};
+    return {line.words.begin() + static_cast<std::ptrdiff_t>(first), line.words.end()};
 }
 
 int listCommand(const std::vector<std::string>& args) {
@@ -148,7 +150,7 @@ int listCommand(const std::vector<std::string>& args) {
 
 int nameCommand(const std::vector<std::string>& args) {
     const CommandLine line = parseCommandLine("name", args, false, false, false);
-    const std::vector<std::string> words = barWords(line, 1);
+    const std::vector<std::string> words = barWords(line, "TEXT");
     std::string name = line.words[0];
     if (name.size() > 26)
         throw UsageError("a name has at most 26 characters: " + name);
@@ -164,7 +166,7 @@ int nameCommand(const std::vector<std::string>& args) {
 
 int brightnessCommand(const std::vector<std::string>& args) {
     const CommandLine line = parseCommandLine("brightness", args, false, false, false);
-    const std::vector<std::string> words = barWords(line, 1);
+    const std::vector<std::string> words = barWords(line, "PERCENT");
     const unsigned char brightness = percent(line.words[0]);
     Bars bars;
     for (const Bar* bar : namedBars(bars, words))
@@ -174,7 +176,7 @@ int brightnessCommand(const std::vector<std::string>& args) {
 
 int colorCommand(const std::vector<std::string>& args) {
     const CommandLine line = parseCommandLine("color", args, false, true, false);
-    const std::vector<std::string> words = barWords(line, 1);
+    const std::vector<std::string> words = barWords(line, "COLOR");
     std::string colour = line.words[0];
     if (!isColour(colour)) {
         throw UsageError("a colour has 3, 6, 24 or 48 hexadecimal digits: " + colour);
@@ -189,7 +191,7 @@ int colorCommand(const std::vector<std::string>& args) {
 
 int playbackCommand(const std::string& command, const std::vector<std::string>& args) {
     const CommandLine line = parseCommandLine(command, args, false, false, false);
-    const std::vector<std::string> words = barWords(line, 0);
+    const std::vector<std::string> words = barWords(line);
     Bars bars;
     for (const Bar* bar : namedBars(bars, words)) {
         (command == "start" ? start : stop)(bar->handle);
@@ -199,7 +201,7 @@ int playbackCommand(const std::string& command, const std::vector<std::string>& 
 
 int downloadCommand(const std::vector<std::string>& args) {
     const CommandLine line = parseCommandLine("download", args, true, false, false);
-    const std::vector<std::string> words = barWords(line, 1);
+    const std::vector<std::string> words = barWords(line, "FILE");
     if (words.size() != 1 || words[0] == "all")
         throw UsageError("download reads one bar");
     Bars bars;
@@ -225,7 +227,7 @@ SequenceLines readable(const std::string& path) {
 
 int uploadCommand(const std::vector<std::string>& args) {
     const CommandLine line = parseCommandLine("upload", args, true, false, false);
-    const std::vector<std::string> words = barWords(line, 1);
+    const std::vector<std::string> words = barWords(line, "FILE");
     SequenceLines file = readable(line.words[0]);
     Bars bars;
     const std::vector<const Bar*> named = namedBars(bars, words);
@@ -241,7 +243,7 @@ int uploadCommand(const std::vector<std::string>& args) {
 
 int streamCommand(const std::vector<std::string>& args) {
     const CommandLine line = parseCommandLine("stream", args, false, true, true);
-    const std::vector<std::string> words = barWords(line, 1);
+    const std::vector<std::string> words = barWords(line, "FILE");
     const unsigned char brightness = percent(line.brightness);
     std::optional<unsigned int> passes;
     if (line.passes) {
