@@ -1,10 +1,13 @@
 // Helpers for the live stream tests: sequence files on disk and the fades a bar received.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>

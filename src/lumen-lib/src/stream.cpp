@@ -175,8 +175,8 @@ void stream(hid_device* handle, const char* filename, unsigned char brightness, 
     std::optional<Sequence> sequence = readSequence(filename, id, totalDevices);
     if (!sequence)
         return;
-    rendezvous(weight, 1);  // then the intro's weight
     const int active = static_cast<int>(sequence->slots.size());
+    rendezvous(weight, active > 0 ? 1 : 0);  // the stream then holds the intro's weight
     if (active == 0)
         return;
 
