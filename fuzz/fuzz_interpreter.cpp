@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -27,11 +28,22 @@ void startFakeService() {
     lumend::lumenGroup = new lumen::Group(*client, client->devices());
 }
 
+// Each input starts from the state at start-up, so that a finding replays on its own: the
+// bars in their first order and black, and no widget known by its UID.
+void resetService() {
+    lumen::Group& group = *lumend::lumenGroup;
+    std::lock_guard<std::mutex> lock(group.paintMutex());
+    group.devices = lumend::mainClient->devices();
+    group.colors.assign(group.devices.size(), lumen::DeviceColor());
+    lumend::widgets.clear();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const bool started = (startFakeService(), true);
     (void)started;
+    resetService();
     std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string reply;
     for (int line = 0; line < maxLines && !input.empty(); ++line) {
@@ -43,8 +55,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         reply.clear();
         lumend::processCommand(command, reply);
-        // A command replies with nothing or with one block ending in an empty line.
-        if (!reply.empty() && !reply.ends_with("\n\n")) {
+        // A command replies with nothing or with one block ending in an empty line (alone
+        // when there is nothing to list).
+        if (!reply.empty() && reply != "\n" && !reply.ends_with("\n\n")) {
             std::abort();
         }
     }
