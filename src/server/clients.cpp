@@ -30,7 +30,16 @@ void ServerClient::setColor(const std::string& device, const lumen::DeviceColor&
     // The library takes a mutable buffer; painting always uses full brightness.
     unsigned char bytes[sizeof color.colors];
     std::memcpy(bytes, color.colors, sizeof bytes);
-    withDevice(*bar, [&bytes](hid_device* handle) { ::setColor(handle, bytes, 255); });
+    bool failed = false;
+    withDevice(*bar, [&](hid_device* handle) {
+        takeWriteFailure();
+        ::setColor(handle, bytes, 255);
+        failed = takeWriteFailure();
+    });
+    // An unplugged bar fails its painter: a widget's animation stops and says so once.
+    if (failed) {
+        throw std::runtime_error("Device write failed");
+    }
 }
 
 }  // namespace lumend

@@ -13,7 +13,8 @@ class ServerClient : public lumen::Client {
   public:
     // The serials in registry order; the list is refilled on every call.
     const std::vector<std::string>& devices() override;
-    // Raises "No such device" when no registered bar has the serial.
+    // Raises "No such device" when no registered bar has the serial, and "Device write failed"
+    // when the report cannot be written (the bar was unplugged).
     void setColor(const std::string& device, const lumen::DeviceColor& color) override;
 };
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bar_fixture.h"
@@ -184,6 +185,30 @@ TEST_F(BarTest, UnpluggedBarGivesZeroResults) {
     EXPECT_EQ(getBrightness(handle), 0);
     EXPECT_EQ(getActiveSlots(handle), 0);
     EXPECT_LT(ms, 500);
+}
+
+// Writes that fail are recorded for the calling thread until taken; a silent bar that still
+// takes its reports is no write failure.
+TEST_F(BarTest, WriteFailuresAreRecordedUntilTaken) {
+    openBar("serial=1 unplug_after=2; serial=2 silent");
+    unsigned char black[26] = {};
+    takeWriteFailure();
+    setColor(handle, black, 255);
+    setColor(handle, black, 255);
+    EXPECT_FALSE(takeWriteFailure()) << "the first two commands reached the bar";
+    setColor(handle, black, 255);
+    EXPECT_TRUE(takeWriteFailure());
+    EXPECT_FALSE(takeWriteFailure()) << "taking the record clears it";
+    // Another thread has a record of its own.
+    setColor(handle, black, 255);
+    std::thread([] { EXPECT_FALSE(takeWriteFailure()); }).join();
+    EXPECT_TRUE(takeWriteFailure());
+
+    hid_device* silent = emu::open(1);
+    ASSERT_NE(silent, nullptr);
+    stop(silent);
+    EXPECT_FALSE(takeWriteFailure());
+    hid_close(silent);
 }
 
 struct SilentCase {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "lumen-lib/protocol.h"
 
@@ -10,6 +11,9 @@ namespace lumen_lib {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// Per thread, as every exchange on a handle runs on the thread that asked for it.
+thread_local bool writeFailed = false;
 
 // Milliseconds left before `deadline`; 0 once it has passed.
 int remainingMs(Clock::time_point deadline) {
@@ -26,7 +30,8 @@ void sendReport(hid_device* handle, const unsigned char* cmd) {
     unsigned char report[kReportSize + 1];
     report[0] = 0;
     std::memcpy(report + 1, cmd, kReportSize);
-    hid_write(handle, report, sizeof report);
+    if (hid_write(handle, report, sizeof report) < 0)
+        writeFailed = true;
 }
 
 void readLoop(hid_device* handle, unsigned char* cmd) {
@@ -56,6 +61,10 @@ char hexDigit(unsigned value) {
 }
 
 }  // namespace lumen_lib
+
+bool takeWriteFailure() {
+    return std::exchange(lumen_lib::writeFailed, false);
+}
 
 void readData(hid_device* handle) {
     using namespace lumen_lib;

@@ -27,5 +27,8 @@ void setColor(hid_device* handle, unsigned char* color, unsigned char brightness
 unsigned char getActiveSlots(hid_device* handle);
 void setActiveSlots(hid_device* handle, unsigned char slots);
 void readData(hid_device* handle);
+// True when a report written on this thread since the last call could not be written (the bar
+// was unplugged or fails); clears the record. The commands themselves still report nothing.
+bool takeWriteFailure();
 void delay(unsigned int ms);
 void start_comm(hid_device* handle);
