@@ -50,15 +50,20 @@ void readMsg(const std::shared_ptr<Connection>& connection, std::size_t length,
 
     connection->reply.clear();
     processCommand(connection->line, connection->reply);
-    if (!connection->reply.empty()) {
-        error_code writeError;
-        asio::write(connection->socket, asio::buffer(connection->reply), writeError);
-        if (writeError) {
-            message("connection lost: ", writeError.message(), '\n');
-            return;
-        }
+    if (connection->reply.empty()) {
+        readNext(connection);
+        return;
     }
-    readNext(connection);
+    // The next line waits for the whole reply, but the event loop does not: a client that
+    // does not read its replies holds up only itself.
+    asio::async_write(connection->socket, asio::buffer(connection->reply),
+                      [connection](const error_code& writeError, std::size_t) {
+                          if (writeError) {
+                              message("connection lost: ", writeError.message(), '\n');
+                              return;
+                          }
+                          readNext(connection);
+                      });
 }
 
 void readNext(std::shared_ptr<Connection> connection) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 
 #include "daemon_process.h"
 
@@ -97,6 +98,36 @@ TEST(MisbehavingClients, ClientGoneBeforeItsRepliesCostsOnlyItsConnection) {
                 err.find("connection lost: Connection reset by peer\n") != std::string::npos)
         << err;
     EXPECT_FALSE(daemon.waitExit(0ms));
+}
+
+// A client that sends more commands than its socket buffers hold replies for, and reads none:
+// the daemon goes on serving the others, and its lines are still run once it reads.
+TEST(MisbehavingClients, ClientThatReadsNoRepliesHoldsUpOnlyItself) {
+    Daemon daemon({.args = {"-n", "-f", "40"}});
+    Connection hog(daemon.port());
+    std::string lines;
+    for (int i = 0; i < 10000; ++i) {
+        lines += "dump\n";  // 40 lines of 49 bytes each: some 20 MB of replies
+    }
+    std::thread sender([&] { hog.send(lines + "devices\n"); });
+    std::this_thread::sleep_for(200ms);
+    std::string devices;
+    for (int i = 0; i < 40; ++i) {
+        devices += std::to_string(i) + "\n";
+    }
+    devices += "\n";
+    Connection other(daemon.port());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(other.ask("devices"), devices) << "attempt " << i;
+    }
+    // Once the hog reads, every reply reaches it.
+    std::size_t dumps = 0;
+    for (std::string reply = hog.reply(); !reply.empty() && reply.size() > 200;
+         reply = hog.reply()) {
+        ++dumps;
+    }
+    sender.join();
+    EXPECT_EQ(dumps, 10000u);
 }
 
 TEST(MisbehavingClients, ClosedStandardOutputDoesNotEndTheDaemon) {
