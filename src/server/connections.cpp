@@ -2,8 +2,10 @@
 
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/socket_base.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
+#include <chrono>
 #include <string>
 
 #include "diagnostics.h"
@@ -75,15 +77,26 @@ void readNext(std::shared_ptr<Connection> connection) {
         });
 }
 
+// Accepting again at once after a failure would spin while the cause lasts.
+constexpr auto acceptRetryPause = std::chrono::milliseconds(100);
+
 void acceptOne() {
     acceptor->async_accept([](const error_code& error, tcp::socket socket) {
-        if (error) {
-            // No further accept: connections already open keep working.
-            message("accept error ", error.message(), '\n');
+        if (!error) {
+            readNext(std::make_shared<Connection>(std::move(socket)));
+            acceptOne();
             return;
         }
-        readNext(std::make_shared<Connection>(std::move(socket)));
-        acceptOne();
+        message("accept error ", error.message(), '\n');
+        // Failures such as running out of descriptors pass once connections close: accept
+        // again after a pause, so that the service outlives them.
+        static asio::steady_timer retry(io);
+        retry.expires_after(acceptRetryPause);
+        retry.async_wait([](const error_code& cancelled) {
+            if (!cancelled) {
+                acceptOne();
+            }
+        });
     });
 }
 
