@@ -2,7 +2,10 @@
 // are dropped at once. The daemon goes on serving and its memory returns to its baseline.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -100,6 +103,30 @@ TEST_F(BadInput, TenThousandConnectionsOpenedAndDropped) {
     }
     Connection c(port);
     EXPECT_EQ(c.ask("devices"), devices);
+}
+
+// A daemon started with few descriptors runs out of them while many clients connect at once;
+// once they leave it accepts again.
+TEST(Descriptors, ExhaustedForAWhileTheDaemonAcceptsAgainAfterwards) {
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit few = saved;
+    few.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    Daemon daemon({.args = {"-n", "-f", "5"}});  // the daemon inherits the limit
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int port = daemon.port();
+    {
+        std::vector<std::unique_ptr<Connection>> crowd;
+        for (int i = 0; i < 200; ++i) {
+            crowd.push_back(std::make_unique<Connection>(port));
+        }
+        ASSERT_TRUE(daemon.waitForStderr("accept error "));
+    }
+    Connection late(port);
+    EXPECT_EQ(late.ask("devices"), devices);
+    daemon.signal(SIGTERM);
+    EXPECT_EQ(daemon.waitExit(), 0);
 }
 
 }  // namespace
