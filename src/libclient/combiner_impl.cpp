@@ -1,7 +1,8 @@
 #include "combiner_impl.h"
 
 #include <algorithm>
-#include <iostream>
+
+#include "lumen/message.h"
 
 namespace lumen {
 
@@ -57,7 +58,7 @@ void CombinerImpl::pause() {
 void CombinerImpl::reportFailure(const char* what) {
     // The thread stays to be joined by the next select, stop or destruction.
     running = false;
-    std::cerr << "Animation " + animationName + " stopped: " + what + "\n" << std::flush;
+    message("Animation ", animationName, " stopped: ", what, '\n');
 }
 
 void CombinerImpl::stopThread() {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 #include <stdexcept>
 
 #include "lumen/combiner.h"
+#include "lumen/message.h"
 
 namespace lumen {
 
@@ -24,7 +24,7 @@ Group::Group(Client& client, std::vector<std::string> devices)
 
 void Group::setColor(const std::vector<DeviceColor>& data, const Mask& m) {
     if (debugOn) {
-        std::cerr << "Group::set " << data.size() << std::endl;
+        message("Group::set ", data.size(), '\n');
     }
     std::lock_guard<std::mutex> lock(_paintMutex);
     const std::size_t count = std::min({data.size(), sizeof(m.mask), paintablePositions(*this)});

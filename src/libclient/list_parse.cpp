@@ -1,6 +1,6 @@
 #include <cstdlib>
-#include <iostream>
 
+#include "lumen/message.h"
 #include "lumen/widgets.h"
 
 namespace lumen {
@@ -21,7 +21,7 @@ void parse(const std::string& val, T* target, unsigned int len) {
         pos = comma + 1;
     }
     if (len > 0 || !usedUp) {
-        std::cerr << "List parse error " << val << std::endl;
+        message("List parse error ", val, '\n');
     }
 }
 

@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "animations/coord_reader.h"
-#include "animations/message.h"
 #include "animations/text.h"
 #include "lumen/animations.h"
 #include "lumen/device_color.h"
+#include "lumen/message.h"
 
 namespace lumen {
 
@@ -66,7 +66,7 @@ void applyPositioned(Combiner& c, std::string_view layers, std::string_view word
     // Computed wide so that a large coordinate cannot wrap back into the table.
     const long index = pos.x + static_cast<long>(c.width()) * pos.y;
     if (pos.x < 0 || pos.y < 0 || index >= static_cast<long>(c.size())) {
-        text::message("Color position outside the widget ", word, '\n');
+        message("Color position outside the widget ", word, '\n');
         return;
     }
     const auto at = static_cast<std::size_t>(pos.lin(static_cast<std::int16_t>(c.width())));
@@ -85,7 +85,7 @@ void animColor(Combiner& c, unsigned int, unsigned int, const std::string& param
     const std::string_view layers = text::nextWord(params, pos);
     for (char ch : layers) {
         if (!validLayer(layerOf(ch))) {
-            text::message("invalid target ", layers, '\n');
+            message("invalid target ", layers, '\n');
         }
     }
 

@@ -1,8 +1,8 @@
 #include "lumen/coord.h"
 
 #include "animations/coord_reader.h"
-#include "animations/message.h"
 #include "animations/text.h"
+#include "lumen/message.h"
 
 namespace lumen {
 
@@ -33,7 +33,7 @@ bool Coord::valid(int w, int h) const {
 void parseCoord(std::string_view v, Coord& target) {
     const std::size_t comma = v.find(',');
     if (comma == std::string_view::npos) {
-        text::message("Coord parse error ", v, '\n');
+        message("Coord parse error ", v, '\n');
         target.x = target.y = static_cast<std::int16_t>(text::readLong(v));
         return;
     }

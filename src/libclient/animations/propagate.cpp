@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "animations/coord_reader.h"
-#include "animations/message.h"
 #include "animations/text.h"
 #include "lumen/animations.h"
+#include "lumen/message.h"
 
 namespace lumen {
 
@@ -87,7 +87,7 @@ void AnimPropagate::init(Combiner& c, const std::string& params) {
     text::forEachWord(params, [&](std::string_view word) {
         const std::size_t eq = word.find('=');
         if (eq == std::string_view::npos) {
-            text::message("Malformed argument ", word, '\n');
+            message("Malformed argument ", word, '\n');
             return;
         }
         const std::string_view key = word.substr(0, eq);
@@ -103,7 +103,7 @@ void AnimPropagate::init(Combiner& c, const std::string& params) {
         } else if (key == "target") {
             target = text::readInt32(value);
         } else {
-            text::message("Unexpected argument ", key, '\n');
+            message("Unexpected argument ", key, '\n');
         }
     });
 
@@ -124,27 +124,27 @@ void AnimPropagate::init(Combiner& c, const std::string& params) {
     } else if (o.pattern == "s") {
         // Other corners start outside the grid, and a zero direction never ends.
         if (!isCornerComponent(o.startCorner.x) || !isCornerComponent(o.startCorner.y)) {
-            text::message("Invalid start corner ", o.startCorner.x, ',', o.startCorner.y, '\n');
+            message("Invalid start corner ", o.startCorner.x, ',', o.startCorner.y, '\n');
         } else if (o.startDir.x == 0 && o.startDir.y == 0) {
-            text::message("Invalid direction 0,0\n");
+            message("Invalid direction 0,0\n");
         } else {
             walk(o, w, h);
         }
     } else {
-        text::message("Unknown pattern ", o.pattern, '\n');
+        message("Unknown pattern ", o.pattern, '\n');
     }
 
     std::string dump;
     for (int y = 0; y < w; ++y) {
         for (int x = 0; x < h; ++x) {
-            text::append(dump, map[static_cast<std::size_t>(h * y + x)]);
+            detail::append(dump, map[static_cast<std::size_t>(h * y + x)]);
             dump += ' ';
         }
         dump += '\n';
     }
-    text::message(dump);
+    message(dump);
     if (!hasLayer()) {
-        text::message("invalid target ", target, '\n');
+        message("invalid target ", target, '\n');
     }
     _ready = true;
 }

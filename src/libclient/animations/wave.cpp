@@ -5,9 +5,9 @@
 #include <cstring>
 #include <functional>
 
-#include "animations/message.h"
 #include "animations/text.h"
 #include "lumen/animations.h"
+#include "lumen/message.h"
 #include "lumen/widgets.h"
 
 namespace lumen {
@@ -129,7 +129,7 @@ void Wave::selectModel(const std::string& word, const std::string& value) {
     if (number < modelCount) {
         model = waveModels[number];
     } else {
-        text::message("Wrong model ", word, '\n');
+        message("Wrong model ", word, '\n');
     }
 }
 
@@ -150,7 +150,7 @@ void Wave::applyWord(const std::string& key, const std::string& value) {
     } else if (key == "target") {
         model.target = text::readInt32(value);
     } else {
-        text::message("Invalid key ", key, '\n');
+        message("Invalid key ", key, '\n');
     }
 }
 
@@ -173,7 +173,7 @@ void Wave::init(const std::string& params, unsigned int sz) {
         std::memcpy(&dir[p], model.initDir, sizeof(model.initDir));
     }
     if (!hasLayer()) {
-        text::message("invalid target ", model.target, '\n');
+        message("invalid target ", model.target, '\n');
     }
     _ready = true;
 }
@@ -198,8 +198,8 @@ void Wave::operator()(Combiner& c, unsigned int, unsigned int, const std::string
         }
         if (changes == 3 && overflow(d, v)) {
             if (!stuck) {
-                text::message("Animation stuck! ", model.target, ' ', p, "   ", d[0], ' ', d[1],
-                              ' ', d[2], ' ', int(v[0]), ' ', int(v[1]), ' ', int(v[2]), " \n");
+                message("Animation stuck! ", model.target, ' ', p, "   ", d[0], ' ', d[1], ' ',
+                        d[2], ' ', int(v[0]), ' ', int(v[1]), ' ', int(v[2]), " \n");
                 stuck = true;
             }
             continue;

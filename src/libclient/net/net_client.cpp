@@ -2,13 +2,14 @@
 // per device update. Every call blocks on the caller's thread.
 #include "lumen/net_client.h"
 
+#include "lumen/message.h"
+
 #include <boost/asio/connect.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
-#include <iostream>
 #include <istream>
 
 namespace lumen {
@@ -44,10 +45,10 @@ void NetClient::connect(const std::string& host, const std::string& port) {
         std::getline(lines, line);
         if (line.empty())
             break;
-        std::cerr << "got '" << line << std::endl;
+        message("got '", line, '\n');
         _p->devices.push_back(line);
     }
-    std::cerr << "finished" << std::endl;
+    message("finished\n");
 }
 
 const std::vector<std::string>& NetClient::devices() {

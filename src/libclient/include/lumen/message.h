@@ -1,14 +1,15 @@
-// Diagnostics of the animations on standard error. Each message leaves in one write, so that
-// the lines of several animation threads and of the daemon never interleave.
+// Diagnostics on standard error. Each message leaves in one write, so that the lines of the
+// command thread, animation threads and feeders never interleave.
 #pragma once
 
 #include <charconv>
-#include <iostream>
 #include <string>
 #include <string_view>
 #include <type_traits>
 
-namespace lumen::text {
+namespace lumen {
+
+namespace detail {
 
 inline void append(std::string& text, std::string_view part) {
     text += part;
@@ -19,6 +20,8 @@ inline void append(std::string& text, const char* part) {
 inline void append(std::string& text, char part) {
     text += part;
 }
+// An address as the standard streams print it: 0 for null, else 0x and hex digits.
+void append(std::string& text, const void* address);
 
 template <class Number, class = std::enable_if_t<std::is_integral_v<Number>>>
 void append(std::string& text, Number number) {
@@ -27,12 +30,17 @@ void append(std::string& text, Number number) {
     text.append(digits, end);
 }
 
+void write(const std::string& text);
+
+}  // namespace detail
+
+// Writes the parts, text and numbers, as one message; the caller adds any line end.
 template <class... Parts>
 void message(const Parts&... parts) {
     thread_local std::string text;
     text.clear();
-    (append(text, parts), ...);
-    std::cerr.write(text.data(), static_cast<std::streamsize>(text.size()));
+    (detail::append(text, parts), ...);
+    detail::write(text);
 }
 
-}  // namespace lumen::text
+}  // namespace lumen

@@ -1,9 +1,9 @@
-#include "diagnostics.h"
+#include "lumen/message.h"
 
 #include <cstdint>
 #include <cstdio>
 
-namespace lumend::detail {
+namespace lumen::detail {
 
 void append(std::string& text, const void* address) {
     if (address == nullptr) {
@@ -23,4 +23,4 @@ void write(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stderr);
 }
 
-}  // namespace lumend::detail
+}  // namespace lumen::detail
