@@ -6,6 +6,7 @@
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
 #include <chrono>
+#include <cstring>
 #include <string>
 
 #include "diagnostics.h"
@@ -35,8 +36,25 @@ struct Connection {
 
 void readNext(std::shared_ptr<Connection> connection);
 
-void readMsg(const std::shared_ptr<Connection>& connection, std::size_t length,
-             const error_code& error) {
+// Lines that arrived together run in one turn and their replies leave in one write, up to
+// these bounds; then the connection waits for that write and the others get their turn.
+constexpr int batchLines = 256;
+constexpr std::size_t batchReplyBytes = 64 * 1024;
+
+// Moves the next whole line of the buffer, without its line end, into `line`; false when the
+// buffer holds no line end.
+bool takeLine(Connection& c) {
+    const char* data = static_cast<const char*>(c.input.data().data());
+    const auto* end = static_cast<const char*>(std::memchr(data, '\n', c.input.size()));
+    if (end == nullptr) {
+        return false;
+    }
+    c.line.assign(data, end);
+    c.input.consume(static_cast<std::size_t>(end - data) + 1);
+    return true;
+}
+
+void readMsg(const std::shared_ptr<Connection>& connection, const error_code& error) {
     if (error == asio::error::not_found) {
         message("connection closed: line longer than ", maxLineLength, " bytes\n");
         return;
@@ -45,20 +63,20 @@ void readMsg(const std::shared_ptr<Connection>& connection, std::size_t length,
         message("connection lost: ", error.message(), '\n');
         return;
     }
-    // `length` covers the line and its line end; later lines stay in the buffer.
-    const char* data = static_cast<const char*>(connection->input.data().data());
-    connection->line.assign(data, length - 1);
-    connection->input.consume(length);
-
-    connection->reply.clear();
-    processCommand(connection->line, connection->reply);
-    if (connection->reply.empty()) {
+    Connection& c = *connection;
+    c.reply.clear();
+    // The read ended with a whole line; more may have come with it.
+    for (int lines = 0; lines < batchLines && c.reply.size() < batchReplyBytes && takeLine(c);
+         ++lines) {
+        processCommand(c.line, c.reply);
+    }
+    if (c.reply.empty()) {
         readNext(connection);
         return;
     }
     // The next line waits for the whole reply, but the event loop does not: a client that
     // does not read its replies holds up only itself.
-    asio::async_write(connection->socket, asio::buffer(connection->reply),
+    asio::async_write(c.socket, asio::buffer(c.reply),
                       [connection](const error_code& writeError, std::size_t) {
                           if (writeError) {
                               message("connection lost: ", writeError.message(), '\n');
@@ -72,8 +90,8 @@ void readNext(std::shared_ptr<Connection> connection) {
     Connection& c = *connection;
     asio::async_read_until(
         c.socket, c.input, '\n',
-        [connection = std::move(connection)](const error_code& error, std::size_t length) {
-            readMsg(connection, length, error);
+        [connection = std::move(connection)](const error_code& error, std::size_t) {
+            readMsg(connection, error);
         });
 }
 
@@ -83,6 +101,9 @@ constexpr auto acceptRetryPause = std::chrono::milliseconds(100);
 void acceptOne() {
     acceptor->async_accept([](const error_code& error, tcp::socket socket) {
         if (!error) {
+            // Replies leave at once rather than waiting for the client's acknowledgement.
+            error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             readNext(std::make_shared<Connection>(std::move(socket)));
             acceptOne();
             return;
