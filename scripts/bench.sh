@@ -127,10 +127,10 @@ for i in $(seq 100); do lines+=("wcreate w$i Digit 0 0 0 0 0"); done
 send_lines "$port" "${lines[@]}"
 # One unit: 9 commands without reply and a devices line, 100 units in flight.
 mix='wset w1 3\ncolor ff0000 255 0\nwset w50 7\ndump\ncolor 0f0 80 1 2\nwanim w2 Color 0 1 ff00ff\nwset w100 1\nwlist\nanims\n'
-"$load" -p "$port" -s "$mix" -k 1 -r 'devices\n' -e '\n\n' -d 100 -n 1000 >/dev/null
+"$load" -p "$port" -s "$mix" -k 1 -r 'devices\n' -e '\n\n' -m 4 -d 100 -n 1000 >/dev/null
 base=$(rss_kib "$pid")
 row "resident size, 100 widgets (MiB)" "$(awk -v k="$base" 'BEGIN { printf "%.2f", k / 1024 }')" "" "" "<= 8 MiB"
-"$load" -p "$port" -s "$mix" -k 1 -r 'devices\n' -e '\n\n' -d 100 -n 100000 >/dev/null
+"$load" -p "$port" -s "$mix" -k 1 -r 'devices\n' -e '\n\n' -m 4 -d 100 -n 100000 >/dev/null
 after=$(rss_kib "$pid")
 row "growth over 1,000,000 commands (MiB)" "$(awk -v a="$base" -v b="$after" 'BEGIN { printf "%.2f", (b - a) / 1024 }')" "" "" "<= 1 MiB"
 stop "$pid"

@@ -3,10 +3,11 @@
 // request text, the end-of-reply marker and the pipeline depth differ.
 //
 //   lumen-load -p PORT -r REQUEST -e END [-d DEPTH] [-t SECONDS] [-n UNITS]
-//              [-s SILENT -k COUNT]
+//              [-s SILENT -k COUNT] [-m MARKERS]
 //
-// A unit is COUNT copies of SILENT (lines without a reply, e.g. "wset d 7\n") followed by
-// REQUEST, whose reply ends with END; DEPTH units are kept in flight. Texts take the escapes
+// A unit is COUNT copies of SILENT (e.g. "wset d 7\n") followed by REQUEST; its replies hold
+// MARKERS ends of reply END in all (default 1: only REQUEST replies). DEPTH units are kept
+// in flight. Texts take the escapes
 // \n, \r, \t and \\. The result is one line: units, seconds, units/s and lines/s.
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -32,6 +33,7 @@ struct Settings {
     std::string silent;
     long silentCount = 0;
     long depth = 1;
+    long markers = 1;  // ends of reply per unit
     double seconds = 2;
     long units = 0;  // 0: as many as fit in `seconds`
 };
@@ -39,7 +41,7 @@ struct Settings {
 [[noreturn]] void usage() {
     std::fputs(
         "usage: lumen-load -p PORT -r REQUEST -e END [-d DEPTH] [-t SECONDS] [-n UNITS] "
-        "[-s SILENT -k COUNT]\n",
+        "[-s SILENT -k COUNT] [-m MARKERS]\n",
         stderr);
     std::exit(2);
 }
@@ -83,12 +85,14 @@ Settings readSettings(int argc, char** argv) {
             s.seconds = std::atof(value);
         } else if (option == "-n") {
             s.units = std::atol(value);
+        } else if (option == "-m") {
+            s.markers = std::atol(value);
         } else {
             usage();
         }
     }
     if (argc % 2 == 0 || s.port <= 0 || s.request.empty() || s.end.empty() || s.depth < 1 ||
-        s.silentCount < 0 || (s.seconds <= 0 && s.units <= 0)) {
+        s.markers < 1 || s.silentCount < 0 || (s.seconds <= 0 && s.units <= 0)) {
         usage();
     }
     return s;
@@ -186,6 +190,7 @@ int main(int argc, char** argv) {
                     std::chrono::duration<double>(s.seconds > 0 ? s.seconds : 1e9));
     long sent = std::min(s.depth, s.units > 0 ? s.units : s.depth);
     long done = 0;
+    long markersSeen = 0;
     sendAll(fd, batch.data(), static_cast<std::size_t>(sent) * unit.size());
     while (done < sent) {
         const ssize_t got = ::recv(fd, input, sizeof input, 0);
@@ -197,7 +202,8 @@ int main(int argc, char** argv) {
                          done);
             return 1;
         }
-        const long completed = counter.feed(input, static_cast<std::size_t>(got));
+        markersSeen += counter.feed(input, static_cast<std::size_t>(got));
+        const long completed = markersSeen / s.markers - done;
         done += completed;
         // Refill the pipeline while time and units remain.
         long more = completed;
