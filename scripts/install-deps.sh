@@ -5,6 +5,7 @@ packages=(
     build-essential cmake pkg-config git
     libhidapi-dev libusb-1.0-0-dev libboost-dev libboost-system-dev
     libgtest-dev libgmock-dev libbenchmark-dev
+    clang-14 libclang-rt-14-dev
     systemd udev dpkg-dev
 )
 missing=()
