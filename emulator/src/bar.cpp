@@ -14,9 +14,19 @@ namespace {
 constexpr std::size_t kQueuedAnswers = 30;
 constexpr unsigned char kLastCode = 12;
 
+// Takes `micros` to the microsecond. A plain sleep overshoots by the timer slack and the
+// wake-up latency, and summed over every report that would charge the code under test for
+// time the emulator lost: sleep until shortly before the end, then wait out the rest awake.
 void pause(long micros) {
-    if (micros > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(micros));
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kAwake = std::chrono::microseconds(200);
+    if (micros <= 0)
+        return;
+    const auto end = Clock::now() + std::chrono::microseconds(micros);
+    if (micros > kAwake.count())
+        std::this_thread::sleep_until(end - kAwake);
+    while (Clock::now() < end) {
+    }
 }
 
 }  // namespace
