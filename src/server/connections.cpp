@@ -1,11 +1,10 @@
 #include "connections.h"
 
+#include <boost/asio/post.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/socket_base.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
-#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -23,9 +22,22 @@ std::unique_ptr<tcp::acceptor> acceptor;
 
 namespace {
 
-// One client connection; it lives as long as a read on it is pending.
+void acceptOne();
+
+// Set when an accept failed; the next connection to close starts accepting again.
+bool acceptPaused = false;
+
+// One client connection; it lives as long as a read or write on it is pending.
 struct Connection {
     explicit Connection(tcp::socket s) : socket(std::move(s)) {}
+    ~Connection() {
+        if (acceptPaused && !io.stopped()) {
+            acceptPaused = false;
+            asio::post(io, acceptOne);
+        }
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
     tcp::socket socket;
     // One byte more than the longest line, for its line end.
@@ -95,9 +107,6 @@ void readNext(std::shared_ptr<Connection> connection) {
         });
 }
 
-// Accepting again at once after a failure would spin while the cause lasts.
-constexpr auto acceptRetryPause = std::chrono::milliseconds(100);
-
 void acceptOne() {
     acceptor->async_accept([](const error_code& error, tcp::socket socket) {
         if (!error) {
@@ -109,15 +118,8 @@ void acceptOne() {
             return;
         }
         message("accept error ", error.message(), '\n');
-        // Failures such as running out of descriptors pass once connections close: accept
-        // again after a pause, so that the service outlives them.
-        static asio::steady_timer retry(io);
-        retry.expires_after(acceptRetryPause);
-        retry.async_wait([](const error_code& cancelled) {
-            if (!cancelled) {
-                acceptOne();
-            }
-        });
+        // Running out of descriptors passes when a connection closes: accepting resumes then.
+        acceptPaused = true;
     });
 }
 
