@@ -108,6 +108,11 @@ TEST_F(BadInput, TenThousandConnectionsOpenedAndDropped) {
 // A daemon started with few descriptors runs out of them while many clients connect at once;
 // once they leave it accepts again.
 TEST(Descriptors, ExhaustedForAWhileTheDaemonAcceptsAgainAfterwards) {
+    if (sanitizedBuild()) {
+        // The sanitizer runtimes open a pipe to probe memory before they report; with no
+        // descriptor left they report false errors (an "invalid vptr" in Boost's error codes).
+        GTEST_SKIP() << "needs free descriptors for the sanitizer runtime itself";
+    }
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
     rlimit few = saved;

@@ -156,9 +156,9 @@ TEST(Soak, FiftyClientsWhileEightWidgetsAnimateAtFullSpeed) {
         EXPECT_EQ(failures[c], "") << "client " << c;
     }
     EXPECT_EQ(daemon.waitExit(std::chrono::milliseconds(0)), std::nullopt) << "the daemon died";
-    // The sanitizers' allocator keeps freed memory in quarantine; there the leak checker at
-    // exit stands in for this bound.
-    const std::size_t allowedGrowthKiB = sanitizedBuild() ? 64 * 1024 : 1024;
+    // The sanitizers' allocator keeps up to 256 MiB of freed memory in quarantine; there the
+    // leak checker at exit stands in for the tight bound.
+    const std::size_t allowedGrowthKiB = sanitizedBuild() ? 384 * 1024 : 1024;
     EXPECT_LE(after, settled + allowedGrowthKiB) << "resident KiB " << settled << " -> " << after;
     daemon.signal(SIGTERM);
     EXPECT_EQ(daemon.waitExit(), 0) << daemon.stderrText().substr(0, 2000);
