@@ -10,7 +10,7 @@ namespace {
 
 // Accepts and drops every colour, so that only the library's own work is measured.
 class DroppingClient : public lumen::Client {
-public:
+  public:
     explicit DroppingClient(unsigned int count) {
         for (unsigned int i = 0; i < count; ++i) {
             _names.push_back("DEV" + std::to_string(i));
@@ -21,7 +21,7 @@ public:
         benchmark::DoNotOptimize(&color);
     }
 
-private:
+  private:
     std::vector<std::string> _names;
 };
 

@@ -13,13 +13,13 @@ namespace emu = lumen::emulator;
 
 namespace {
 
-hid_device* openOnly(const char* spec) {
-    emu::setBars(spec);
+hid_device* openOnly(const char* barsText) {
+    emu::setBars(barsText);
     return emu::open(0);
 }
 
-void setColorOn(benchmark::State& state, const char* spec) {
-    hid_device* handle = openOnly(spec);
+void setColorOn(benchmark::State& state, const char* barsText) {
+    hid_device* handle = openOnly(barsText);
     unsigned char color[24] = {};
     for (auto _ : state) {
         color[0] = static_cast<unsigned char>(state.iterations());

@@ -65,9 +65,9 @@ void apply(BarConfig& bar, std::string_view word) {
 
 }  // namespace
 
-std::vector<BarConfig> parseBars(std::string_view spec) {
+std::vector<BarConfig> parseBars(std::string_view barsText) {
     std::vector<BarConfig> bars;
-    for (std::string_view entry : split(spec, ";\n")) {
+    for (std::string_view entry : split(barsText, ";\n")) {
         const std::vector<std::string_view> words = split(entry, " \t\r");
         if (words.empty() || words.front().starts_with('#'))
             continue;

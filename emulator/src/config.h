@@ -25,6 +25,6 @@ struct BarConfig {
 
 // Parses bars separated by ';' (or new lines); blank entries are skipped. Bars without a
 // serial or path get ones based on their position. Throws std::invalid_argument.
-std::vector<BarConfig> parseBars(std::string_view spec);
+std::vector<BarConfig> parseBars(std::string_view barsText);
 
 }  // namespace lumen::emulator

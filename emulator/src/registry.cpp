@@ -23,8 +23,8 @@ Registry& registry() {
 }
 
 std::string environmentSpec() {
-    if (const char* spec = std::getenv("LUMEN_EMU_BARS"))
-        return spec;
+    if (const char* barsText = std::getenv("LUMEN_EMU_BARS"))
+        return barsText;
     if (const char* file = std::getenv("LUMEN_EMU_FILE")) {
         std::ifstream in(file);
         if (!in) {
@@ -38,9 +38,9 @@ std::string environmentSpec() {
     return {};
 }
 
-std::vector<std::shared_ptr<Bar>> makeBars(std::string_view spec) {
+std::vector<std::shared_ptr<Bar>> makeBars(std::string_view barsText) {
     std::vector<std::shared_ptr<Bar>> result;
-    for (BarConfig& config : parseBars(spec)) {
+    for (BarConfig& config : parseBars(barsText)) {
         result.push_back(std::make_shared<Bar>(std::move(config)));
     }
     return result;
@@ -85,8 +85,8 @@ std::shared_ptr<Bar> barByPath(std::string_view path) {
     return nullptr;
 }
 
-void setBars(std::string_view spec) {
-    auto replacement = makeBars(spec);
+void setBars(std::string_view barsText) {
+    auto replacement = makeBars(barsText);
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     r.loaded = true;

@@ -89,9 +89,9 @@ TEST_F(Emulator, OpensByPathOrSerialUnlessOpenFails) {
 }
 
 TEST(EmulatorSettings, RejectsUnknownOrBadSettings) {
-    for (const char* spec : {"colour=red", "serial=xyz", "brightness=300", "miss_serial",
-                             "silent_after=-1", "report_us=abc"}) {
-        EXPECT_THROW(emu::setBars(spec), std::invalid_argument) << spec;
+    for (const char* barsText : {"colour=red", "serial=xyz", "brightness=300", "miss_serial",
+                                 "silent_after=-1", "report_us=abc"}) {
+        EXPECT_THROW(emu::setBars(barsText), std::invalid_argument) << barsText;
     }
 }
 
@@ -181,19 +181,19 @@ TEST_F(Emulator, MissesTheFirstSerialRequestsOnly) {
 }
 
 struct FaultCase {
-    const char* spec;
+    const char* barsText;
     std::vector<int> writes;  // hid_write result of each exchange
     std::vector<int> reads;   // hid_read_timeout result after it
 };
 
 void PrintTo(const FaultCase& c, std::ostream* out) {
-    *out << c.spec;
+    *out << c.barsText;
 }
 
 class Faults : public Emulator, public ::testing::WithParamInterface<FaultCase> {};
 
 TEST_P(Faults, ExchangesFollowTheFault) {
-    emu::setBars(GetParam().spec);
+    emu::setBars(GetParam().barsText);
     hid_device* handle = open(0);
     ASSERT_NE(handle, nullptr);
     unsigned char answer[32];

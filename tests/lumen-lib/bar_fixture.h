@@ -15,9 +15,9 @@ namespace emu = lumen::emulator;
 
 class BarTest : public ::testing::Test {
   protected:
-    // Replaces the emulated bars with `spec` and opens bar 0.
-    void openBar(std::string_view spec) {
-        emu::setBars(spec);
+    // Replaces the emulated bars with `barsText` and opens bar 0.
+    void openBar(std::string_view barsText) {
+        emu::setBars(barsText);
         handle = emu::open(0);
         ASSERT_NE(handle, nullptr);
     }

@@ -45,9 +45,9 @@ struct BarState {
 // One report exactly as the bar received it (after the HID layer's report-number rule).
 using Report = std::vector<std::uint8_t>;
 
-// Replaces every bar with those of `spec`, the syntax of LUMEN_EMU_BARS (see README).
+// Replaces every bar with those of `barsText`, the syntax of LUMEN_EMU_BARS (see README).
 // Throws std::invalid_argument on an unknown setting or a malformed value.
-void setBars(std::string_view spec);
+void setBars(std::string_view barsText);
 std::size_t barCount();
 std::string path(std::size_t bar);
 // Opens the bar through hid_open_path; nullptr when its open fails.

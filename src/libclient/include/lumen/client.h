@@ -9,7 +9,7 @@
 namespace lumen {
 
 class Client {
-public:
+  public:
     virtual ~Client() = default;
     virtual const std::vector<std::string>& devices() = 0;
     virtual void setColor(const std::string& serial, const DeviceColor& color) = 0;

@@ -23,13 +23,13 @@ using AnimationCallback = std::function<void(Combiner& c, unsigned int frame, un
 using AnimationFactory =
     std::map<std::string,
              std::pair<std::string, std::function<AnimationCallback(const std::string&)>>>;
-using CombinerFactory = std::map<
-    std::string,
-    std::pair<std::string,
-              std::function<Combiner*(Group& g, const std::string& name, const std::string& args)>>>;
+using CombinerFactory =
+    std::map<std::string,
+             std::pair<std::string, std::function<Combiner*(Group& g, const std::string& name,
+                                                            const std::string& args)>>>;
 
 class Combiner {
-public:
+  public:
     enum State { OFF = 0, ON = 1, ON_1 = 2, ON_2 = 3, ON_3 = 4 };
     static constexpr int layerCount = 5;
 

@@ -17,7 +17,7 @@ struct Mask {
 };
 
 class Group {
-public:
+  public:
     Group(Client& client, std::vector<std::string> devices);
 
     // Masked update of whole positions; data.size() is at most 32 and the device count.
@@ -31,12 +31,12 @@ public:
     std::vector<std::string> devices;
     std::vector<DeviceColor> colors;
 
-private:
+  private:
     mutable std::mutex _paintMutex;
 };
 
 class Region {
-public:
+  public:
     // Raises "Region out of range" for bounds outside the group or reversed bounds.
     Region(Group& g, unsigned int firstDev, unsigned int lastDev, unsigned int firstLed,
            unsigned int lastLed);

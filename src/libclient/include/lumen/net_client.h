@@ -12,7 +12,7 @@ namespace lumen {
 class NetClientImpl;
 
 class NetClient : public Client {
-public:
+  public:
     NetClient();
     ~NetClient() override;
 

@@ -11,7 +11,7 @@ namespace lumen {
 extern const std::uint32_t digitMask[10];
 
 class Digit : public Region, public Combiner {
-public:
+  public:
     Digit(Group& group, unsigned int firstDev, unsigned int firstLed, bool rotate, bool swapx,
           bool swapy);
     // Raises "Digit value must be between 0 and 9" above 9.
@@ -24,7 +24,7 @@ public:
 };
 
 class Unary : public Region, public Combiner {
-public:
+  public:
     Unary(Group& g, unsigned int d1, unsigned int d2, unsigned int l1, unsigned int l2);
     void set(unsigned int v);
     void setData(const std::string& d) override;
