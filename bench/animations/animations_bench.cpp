@@ -2,43 +2,15 @@
 // drops every colour. "allocs" is the number of heap allocations per step after the first.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <iostream>
 #include <memory>
-#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "allocation_counter.h"
 #include "lumen/animations.h"
 #include "lumen/widgets.h"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-// The replaced new takes its memory from malloc, so free is the matching release; the compiler
-// cannot see that pairing through the replacement.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -79,12 +51,13 @@ void runSteps(benchmark::State& state, Shape shape, Callback step, const std::st
     step(*widget, 0, 0, params);
     std::cerr.rdbuf(err);
 
-    const std::size_t before = allocations;
-    for (auto _ : state) {
-        step(*widget, 0, 0, params);
-    }
-    state.counters["allocs"] = benchmark::Counter(static_cast<double>(allocations - before),
-                                                  benchmark::Counter::kAvgIterations);
+    const long allocations = heap::allocationsDuring([&] {
+        for (auto _ : state) {
+            step(*widget, 0, 0, params);
+        }
+    });
+    state.counters["allocs"] =
+        benchmark::Counter(static_cast<double>(allocations), benchmark::Counter::kAvgIterations);
     state.counters["leds"] = static_cast<double>(widget->size());
 }
 

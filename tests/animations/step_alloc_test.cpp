@@ -1,40 +1,12 @@
 // Only an animation's first step may allocate: later steps work in place.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <string>
 
+#include "allocation_counter.h"
 #include "lumen/animations.h"
 #include "widget_fixture.h"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-
-// The replaced new takes its memory from malloc, so free is the matching release; the compiler
-// cannot see that pairing through the replacement.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace lumen::animtest {
 namespace {
@@ -42,16 +14,16 @@ namespace {
 class StepAllocations : public WidgetTest {
   protected:
     // Allocations made by ten steps after the first.
-    std::size_t laterStepAllocations(const AnimationCallback& step, const std::string& params) {
+    long laterStepAllocations(const AnimationCallback& step, const std::string& params) {
         makeWidget(4);
         ::testing::internal::CaptureStderr();
         step(*widget, 0, 0, params);
         ::testing::internal::GetCapturedStderr();
-        const std::size_t before = allocations;
-        for (int i = 0; i < 10; ++i) {
-            step(*widget, 0, 0, params);
-        }
-        return allocations - before;
+        return heap::allocationsDuring([&] {
+            for (int i = 0; i < 10; ++i) {
+                step(*widget, 0, 0, params);
+            }
+        });
     }
 };
 

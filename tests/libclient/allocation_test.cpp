@@ -3,29 +3,10 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
-#include <new>
 #include <thread>
 
+#include "allocation_counter.h"
 #include "lumen/widgets.h"
-
-namespace {
-std::atomic<long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace lumen {
 namespace {
@@ -46,19 +27,12 @@ class CountingClient : public Client {
     std::vector<std::string> _names;
 };
 
-template <class Action>
-long allocationsDuring(Action action) {
-    const long before = allocations;
-    action();
-    return allocations - before;
-}
-
 TEST(PaintAllocation, WidgetRepaintsAllocateNothing) {
     CountingClient client(32);
     Group group(client, client.devices());
     Digit digit(group, 0, 0, true, false, true);
     Unary unary(group, 0, 31, 5, 7);
-    EXPECT_EQ(allocationsDuring([&] {
+    EXPECT_EQ(heap::allocationsDuring([&] {
                   for (unsigned int i = 0; i < 100; ++i) {
                       digit.set(i % 10);
                       digit.Combiner::setColor();
@@ -96,10 +70,8 @@ TEST(PaintAllocation, AnimationStepsAllocateNothing) {
     Unary unary(group, 0, 7, 0, 7);
     unary.selectAnimation("TestFillAndPaint", 5000, "some parameters");
     waitForSteps(3);
-    const long before = allocations;
     const long stepsBefore = steps;
-    waitForSteps(stepsBefore + 50);
-    EXPECT_EQ(allocations - before, 0);
+    EXPECT_EQ(heap::allocationsDuring([&] { waitForSteps(stepsBefore + 50); }), 0);
     unary.stopAnimation();
 }
 
