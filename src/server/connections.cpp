@@ -86,9 +86,20 @@ void readMsg(const std::shared_ptr<Connection>& connection, const error_code& er
         readNext(connection);
         return;
     }
-    // The next line waits for the whole reply, but the event loop does not: a client that
-    // does not read its replies holds up only itself.
-    asio::async_write(c.socket, asio::buffer(c.reply),
+    // Most replies fit the socket's buffer: written at once, they cost no trip through the
+    // event loop. What does not fit waits for the client, but the event loop does not: a
+    // client that does not read its replies holds up only itself.
+    error_code writeError;
+    const std::size_t written = c.socket.write_some(asio::buffer(c.reply), writeError);
+    if (!writeError && written == c.reply.size()) {
+        readNext(connection);
+        return;
+    }
+    if (writeError && writeError != asio::error::would_block) {
+        message("connection lost: ", writeError.message(), '\n');
+        return;
+    }
+    asio::async_write(c.socket, asio::buffer(c.reply) + written,
                       [connection](const error_code& writeError, std::size_t) {
                           if (writeError) {
                               message("connection lost: ", writeError.message(), '\n');
@@ -113,6 +124,7 @@ void acceptOne() {
             // Replies leave at once rather than waiting for the client's acknowledgement.
             error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
+            socket.non_blocking(true, ignored);
             readNext(std::make_shared<Connection>(std::move(socket)));
             acceptOne();
             return;
