@@ -66,6 +66,15 @@ bool takeLine(Connection& c) {
     return true;
 }
 
+// The reply has left, or the client is gone.
+void replied(const std::shared_ptr<Connection>& connection, const error_code& error) {
+    if (error) {
+        message("connection lost: ", error.message(), '\n');
+        return;
+    }
+    readNext(connection);
+}
+
 void readMsg(const std::shared_ptr<Connection>& connection, const error_code& error) {
     if (error == asio::error::not_found) {
         message("connection closed: line longer than ", maxLineLength, " bytes\n");
@@ -91,22 +100,13 @@ void readMsg(const std::shared_ptr<Connection>& connection, const error_code& er
     // client that does not read its replies holds up only itself.
     error_code writeError;
     const std::size_t written = c.socket.write_some(asio::buffer(c.reply), writeError);
-    if (!writeError && written == c.reply.size()) {
-        readNext(connection);
+    if (writeError ? writeError != asio::error::would_block : written == c.reply.size()) {
+        replied(connection, writeError);
         return;
     }
-    if (writeError && writeError != asio::error::would_block) {
-        message("connection lost: ", writeError.message(), '\n');
-        return;
-    }
-    asio::async_write(c.socket, asio::buffer(c.reply) + written,
-                      [connection](const error_code& writeError, std::size_t) {
-                          if (writeError) {
-                              message("connection lost: ", writeError.message(), '\n');
-                              return;
-                          }
-                          readNext(connection);
-                      });
+    asio::async_write(
+        c.socket, asio::buffer(c.reply) + written,
+        [connection](const error_code& error, std::size_t) { replied(connection, error); });
 }
 
 void readNext(std::shared_ptr<Connection> connection) {
